@@ -1,0 +1,59 @@
+# Shared helpers for Quendal's libraries, tests and benchmarks.
+include_guard(GLOBAL)
+
+function(quendal_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /utf-8)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+  endif()
+endfunction()
+
+# quendal_library(NAME <name> UNITS <dir>... [EXCLUDE <file>...] [EXTRA_SOURCES <file>...]
+#                 [PUBLIC_LIBS <lib>...] [PRIVATE_LIBS <lib>...])
+# Builds one layer from the unit folders under src/. Unit folders are globbed so
+# that adding a file pair to a unit needs no CMake change.
+function(quendal_library)
+  cmake_parse_arguments(PARSE_ARGV 0 Q "" "NAME" "UNITS;EXCLUDE;EXTRA_SOURCES;PUBLIC_LIBS;PRIVATE_LIBS")
+  if(Q_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quendal_library: unknown arguments ${Q_UNPARSED_ARGUMENTS}")
+  endif()
+  set(sources ${Q_EXTRA_SOURCES})
+  foreach(unit IN LISTS Q_UNITS)
+    file(GLOB unit_sources CONFIGURE_DEPENDS
+         ${PROJECT_SOURCE_DIR}/src/${unit}/*.cpp ${PROJECT_SOURCE_DIR}/src/${unit}/*.h)
+    list(APPEND sources ${unit_sources})
+  endforeach()
+  foreach(ex IN LISTS Q_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "/${ex}$")
+  endforeach()
+  add_library(${Q_NAME} STATIC ${sources})
+  add_library(quendal::${Q_NAME} ALIAS ${Q_NAME})
+  target_include_directories(${Q_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${Q_NAME} PUBLIC ${Q_PUBLIC_LIBS} PRIVATE ${Q_PRIVATE_LIBS})
+  quendal_warnings(${Q_NAME})
+endfunction()
+
+# quendal_test(DIR <tests subfolder> LABEL <label> LIBS <lib>... [TIMEOUT <s>])
+# One GoogleTest executable per test folder; each case becomes a CTest test.
+function(quendal_test)
+  cmake_parse_arguments(PARSE_ARGV 0 Q "" "DIR;LABEL;TIMEOUT" "LIBS")
+  if(Q_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quendal_test: unknown arguments ${Q_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT Q_TIMEOUT)
+    set(Q_TIMEOUT 120)
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${Q_DIR}/*.cpp)
+  if(NOT test_sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" target "test_${Q_DIR}")
+  add_executable(${target} ${test_sources})
+  target_link_libraries(${target} PRIVATE ${Q_LIBS} quendal_soporte_tests GTest::gtest GTest::gmock GTest::gtest_main)
+  quendal_warnings(${target})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${Q_LABEL} TIMEOUT ${Q_TIMEOUT}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

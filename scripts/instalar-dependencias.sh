@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs every Debian package needed to build, run and test Quendal.
+set -euo pipefail
+if [ "$(id -u)" -ne 0 ]; then exec sudo -E bash "$0" "$@"; fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git \
+  libsqlite3-dev sqlite3 libssl-dev openssl ca-certificates libcurl4-openssl-dev libhpdf-dev \
+  libcpp-httplib-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qtkeychain-qt6-dev \
+  libgl-dev libxkbcommon-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  python3 python3-aiosmtpd gnome-keyring dbus dbus-x11 libsecret-tools \
+  poppler-utils xvfb xauth x11-utils imagemagick \
+  fonts-dejavu-core fonts-noto-color-emoji \
+  clang-format

@@ -1,0 +1,17 @@
+#include "arranque/arranque.h"
+
+#include "database/database.h"
+#include "rutas/rutas.h"
+
+namespace quendal {
+
+void preparar_programa(const std::filesystem::path& base) {
+    fijar_carpeta_base(base);
+    preparar_carpetas();
+}
+
+void preparar_tablas() {
+    init_db();
+}
+
+} // namespace quendal

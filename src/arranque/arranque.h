@@ -1,0 +1,15 @@
+#pragma once
+// The start-up order of the services, shared by the program and its tests.
+#include <filesystem>
+
+namespace quendal {
+
+// Fixes the program folder and prepares the working folders (ErrorCarpeta on
+// failure). Nothing touches the database before this.
+void preparar_programa(const std::filesystem::path& base);
+
+// Prepares the database tables in their fixed order; every step is safe to
+// repeat and each later one takes its own copy before a structural change.
+void preparar_tablas();
+
+} // namespace quendal

@@ -1,0 +1,85 @@
+#pragma once
+// One short-lived SQLite connection used as a block of work.
+#include "database/fila.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+namespace quendal {
+
+// An error reported by SQLite; `codigo` is the extended result code.
+class ErrorBaseDatos : public std::runtime_error {
+public:
+    ErrorBaseDatos(int codigo, const std::string& mensaje)
+        : std::runtime_error(mensaje), codigo_(codigo) {}
+    int codigo() const { return codigo_; }
+    // The lock was not released within the busy wait.
+    bool es_bloqueo() const;
+
+private:
+    int codigo_;
+};
+
+// A value broke a rule of the schema (unique, check, foreign key, not null).
+class ErrorIntegridad : public ErrorBaseDatos {
+public:
+    using ErrorBaseDatos::ErrorBaseDatos;
+};
+
+using Parametros = std::initializer_list<Valor>;
+
+class ClosingConnection {
+public:
+    static constexpr int ESPERA_BLOQUEO_MS = 15000;
+
+    // Opens (creating if needed) the database file with the system's settings:
+    // 15 s busy wait, foreign keys on.
+    explicit ClosingConnection(const std::filesystem::path& ruta);
+    // Rolls back what was not committed and closes.
+    ~ClosingConnection();
+    ClosingConnection(const ClosingConnection&) = delete;
+    ClosingConnection& operator=(const ClosingConnection&) = delete;
+
+    void begin();           // deferred transaction
+    void begin_immediate(); // takes the write lock now
+    void commit();
+    void rollback();
+    bool en_transaccion() const;
+
+    // Runs one statement; returns the number of changed rows.
+    int ejecutar(std::string_view sql, Parametros parametros = {});
+    int ejecutar(std::string_view sql, const std::vector<Valor>& parametros);
+    // Runs one INSERT and returns the new row's id.
+    std::int64_t insertar(std::string_view sql, Parametros parametros = {});
+    std::int64_t insertar(std::string_view sql, const std::vector<Valor>& parametros);
+    // Runs one query and returns all its rows.
+    std::vector<Fila> consultar(std::string_view sql, Parametros parametros = {}) const;
+    std::vector<Fila> consultar(std::string_view sql, const std::vector<Valor>& parametros) const;
+    // First row of a query, if any.
+    std::optional<Fila> consultar_uno(std::string_view sql, Parametros parametros = {}) const;
+    std::optional<Fila> consultar_uno(std::string_view sql,
+                                      const std::vector<Valor>& parametros) const;
+    // Runs several statements with no parameters.
+    void ejecutar_script(std::string_view sql);
+
+    bool tabla_existe(std::string_view tabla) const;
+    bool columna_existe(std::string_view tabla, std::string_view columna) const;
+
+    sqlite3* nativo() const { return db_; }
+
+private:
+    std::vector<Fila> consultar_impl(std::string_view sql, const Valor* params, std::size_t n,
+                                     std::size_t limite) const;
+    int ejecutar_impl(std::string_view sql, const Valor* params, std::size_t n);
+
+    sqlite3* db_ = nullptr;
+};
+
+// Raises the error of the last failed call on `db` (with its extended code).
+[[noreturn]] void lanzar_error_sqlite(sqlite3* db, int codigo);
+
+} // namespace quendal

@@ -1,0 +1,138 @@
+#include "database/database.h"
+
+#include "plataforma/plataforma.h"
+#include "rutas/rutas.h"
+#include "utils/fechas.h"
+#include "utils/texto.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace quendal {
+
+std::unique_ptr<ClosingConnection> connect() {
+    return std::make_unique<ClosingConnection>(DB_PATH());
+}
+
+namespace {
+
+constexpr const char* ESQUEMA_HOTEL = R"SQL(
+CREATE TABLE IF NOT EXISTS habitaciones (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    numero TEXT NOT NULL UNIQUE,
+    piso TEXT NOT NULL,
+    tipo TEXT DEFAULT 'Estándar',
+    capacidad INTEGER NOT NULL DEFAULT 1 CHECK (capacidad > 0),
+    precio REAL NOT NULL DEFAULT 0 CHECK (precio >= 0),
+    activa INTEGER NOT NULL DEFAULT 1 CHECK (activa IN (0, 1)),
+    observaciones TEXT DEFAULT ''
+);
+CREATE TABLE IF NOT EXISTS huespedes (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    nombre TEXT NOT NULL,
+    apellido TEXT NOT NULL,
+    dni TEXT DEFAULT '',
+    celular TEXT DEFAULT '',
+    email TEXT DEFAULT '',
+    observaciones TEXT DEFAULT '',
+    creado_en TEXT NOT NULL DEFAULT (datetime('now', 'localtime'))
+);
+CREATE TABLE IF NOT EXISTS reservas (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    habitacion_id INTEGER NOT NULL REFERENCES habitaciones(id),
+    titular_id INTEGER NOT NULL REFERENCES huespedes(id),
+    fecha_reserva TEXT NOT NULL,
+    fecha_entrada TEXT NOT NULL,
+    fecha_salida TEXT NOT NULL,
+    cantidad_personas INTEGER NOT NULL DEFAULT 1 CHECK (cantidad_personas > 0),
+    estado TEXT NOT NULL DEFAULT 'RESERVADA'
+        CHECK (estado IN ('RESERVADA', 'CHECK-IN', 'FINALIZADA', 'CANCELADA', 'NO-SHOW')),
+    checkin_real TEXT,
+    checkout_real TEXT,
+    observaciones TEXT DEFAULT ''
+);
+CREATE TABLE IF NOT EXISTS reserva_huespedes (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    reserva_id INTEGER NOT NULL REFERENCES reservas(id) ON DELETE CASCADE,
+    huesped_id INTEGER NOT NULL REFERENCES huespedes(id),
+    es_titular INTEGER NOT NULL DEFAULT 0 CHECK (es_titular IN (0, 1)),
+    UNIQUE (reserva_id, huesped_id)
+);
+CREATE TABLE IF NOT EXISTS fuera_servicio (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    habitacion_id INTEGER NOT NULL REFERENCES habitaciones(id),
+    fecha_desde TEXT NOT NULL,
+    fecha_hasta TEXT,
+    motivo TEXT NOT NULL,
+    observaciones TEXT DEFAULT '',
+    activo INTEGER NOT NULL DEFAULT 1 CHECK (activo IN (0, 1)),
+    creado_en TEXT NOT NULL DEFAULT (datetime('now', 'localtime'))
+);
+CREATE TABLE IF NOT EXISTS revision_habitaciones (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    habitacion_id INTEGER NOT NULL REFERENCES habitaciones(id),
+    motivo TEXT NOT NULL DEFAULT 'Pendiente de revisión',
+    observaciones TEXT DEFAULT '',
+    activo INTEGER NOT NULL DEFAULT 1 CHECK (activo IN (0, 1)),
+    creado_en TEXT NOT NULL DEFAULT (datetime('now', 'localtime')),
+    cerrado_en TEXT
+);
+CREATE INDEX IF NOT EXISTS idx_reservas_habitacion_fechas
+    ON reservas (habitacion_id, fecha_entrada, fecha_salida, estado);
+CREATE INDEX IF NOT EXISTS idx_huespedes_dni ON huespedes (dni);
+CREATE INDEX IF NOT EXISTS idx_fuera_servicio_habitacion ON fuera_servicio (habitacion_id, activo);
+CREATE INDEX IF NOT EXISTS idx_revision_habitacion ON revision_habitaciones (habitacion_id, activo);
+)SQL";
+
+std::string sello_copia() {
+    const std::tm t =
+        plataforma::hora_local(std::chrono::system_clock::to_time_t(ahora_reloj()));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d_%02d-%02d-%02d", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return buffer;
+}
+
+struct CierreSqlite {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+} // namespace
+
+void init_db() {
+    bloque([](ClosingConnection& con) { con.ejecutar_script(ESQUEMA_HOTEL); });
+}
+
+std::filesystem::path backup_database() {
+    const auto destino = BACKUP_DIR() / ("hotel_" + sello_copia() + ".db");
+    auto origen = connect();
+    sqlite3* crudo = nullptr;
+    int rc = sqlite3_open_v2(destino.string().c_str(), &crudo,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, CierreSqlite> copia(crudo);
+    if (rc != SQLITE_OK)
+        lanzar_error_sqlite(copia.get(), rc);
+    sqlite3_backup* b = sqlite3_backup_init(copia.get(), "main", origen->nativo(), "main");
+    if (!b)
+        lanzar_error_sqlite(copia.get(), sqlite3_errcode(copia.get()));
+    // A writer holding the lock is waited for up to the usual 15 seconds.
+    for (int espera = 0;; espera += 50) {
+        rc = sqlite3_backup_step(b, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) ||
+            espera >= ClosingConnection::ESPERA_BLOQUEO_MS)
+            break;
+        sqlite3_sleep(50);
+    }
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        lanzar_error_sqlite(copia.get(), rc);
+    // Close the destination, then the source.
+    copia.reset();
+    origen.reset();
+    return destino;
+}
+
+std::string patron_busqueda(std::string_view termino) { return "%" + recortar(termino) + "%"; }
+
+} // namespace quendal

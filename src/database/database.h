@@ -1,0 +1,58 @@
+#pragma once
+// Database access: connections, blocks of work, the hotel tables and copies.
+#include "database/conexion.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace quendal {
+
+// Opens a new connection to DB_PATH() with the system's settings.
+std::unique_ptr<ClosingConnection> connect();
+
+// Runs `trabajo(con)` as one block of work on a fresh connection: committed
+// when it returns, rolled back when an exception leaves it, closed in both
+// cases; the exception continues to the caller unchanged.
+//
+// `bloque` takes the write lock before the first statement (BEGIN IMMEDIATE),
+// so that a block that reads and then writes never fails to upgrade its lock
+// while another connection writes; it waits up to 15 s instead.
+// `bloque_lectura` is for blocks that only read.
+template <class F> decltype(auto) ejecutar_bloque(bool inmediato, F&& trabajo) {
+    auto con = connect();
+    if (inmediato)
+        con->begin_immediate();
+    else
+        con->begin();
+    if constexpr (std::is_void_v<std::invoke_result_t<F, ClosingConnection&>>) {
+        trabajo(*con); // an exception rolls back in ~ClosingConnection
+        con->commit();
+    } else {
+        decltype(auto) resultado = trabajo(*con);
+        con->commit();
+        return resultado;
+    }
+}
+
+template <class F> decltype(auto) bloque(F&& trabajo) {
+    return ejecutar_bloque(true, std::forward<F>(trabajo));
+}
+
+template <class F> decltype(auto) bloque_lectura(F&& trabajo) {
+    return ejecutar_bloque(false, std::forward<F>(trabajo));
+}
+
+// Creates whatever is missing of the hotel tables and indexes.
+void init_db();
+
+// Copies the whole database to backups/hotel_{%Y-%m-%d_%H-%M-%S}.db and
+// returns the copy's path.
+std::filesystem::path backup_database();
+
+// The search pattern of every list: the trimmed term with a wildcard on both
+// sides, for LIKE. An empty term matches everything.
+std::string patron_busqueda(std::string_view termino);
+
+} // namespace quendal

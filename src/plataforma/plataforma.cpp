@@ -1,0 +1,58 @@
+#include "plataforma/plataforma.h"
+
+#include <cstring>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#include <unistd.h>
+#endif
+
+namespace quendal::plataforma {
+
+std::filesystem::path ruta_ejecutable() {
+#ifdef _WIN32
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::filesystem::weakly_canonical(std::filesystem::path(buffer));
+#else
+    return std::filesystem::canonical("/proc/self/exe");
+#endif
+}
+
+std::tm hora_local(std::time_t instante) {
+    std::tm resultado{};
+#ifdef _WIN32
+    localtime_s(&resultado, &instante);
+#else
+    localtime_r(&instante, &resultado);
+#endif
+    return resultado;
+}
+
+void nombrar_hilo(const std::string& nombre) {
+#ifdef _WIN32
+    std::wstring ancho(nombre.begin(), nombre.end());
+    SetThreadDescription(GetCurrentThread(), ancho.c_str());
+#else
+    // Linux limits thread names to 15 bytes.
+    pthread_setname_np(pthread_self(), nombre.substr(0, 15).c_str());
+#endif
+}
+
+std::string texto_error_sistema(int codigo) {
+    return std::system_category().message(codigo);
+}
+
+} // namespace quendal::plataforma

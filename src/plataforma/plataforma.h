@@ -1,0 +1,22 @@
+#pragma once
+// Thin layer over the operating system: everything that differs between
+// Linux and Windows lives behind these functions.
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace quendal::plataforma {
+
+// Absolute path of the running executable, links resolved.
+std::filesystem::path ruta_ejecutable();
+
+// Broken-down local time of a moment.
+std::tm hora_local(std::time_t instante);
+
+// Names the calling thread (shown by debuggers and process monitors).
+void nombrar_hilo(const std::string& nombre);
+
+// Text of the operating system's last error number.
+std::string texto_error_sistema(int codigo);
+
+} // namespace quendal::plataforma

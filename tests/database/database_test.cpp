@@ -1,0 +1,300 @@
+#include "database/database.h"
+#include "rutas/rutas.h"
+#include "soporte/base_temporal.h"
+#include "utils/fechas.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace quendal;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BaseDatos : public pruebas::BaseTemporal {
+protected:
+    std::int64_t habitacion(const char* numero = "101") {
+        return bloque([&](ClosingConnection& c) {
+            return c.insertar("INSERT INTO habitaciones (numero, piso) VALUES (?, '1')", {numero});
+        });
+    }
+    std::int64_t huesped() {
+        return bloque([](ClosingConnection& c) {
+            return c.insertar("INSERT INTO huespedes (nombre, apellido) VALUES ('Ana', 'Gómez')");
+        });
+    }
+    std::int64_t reserva(std::int64_t hab, std::int64_t tit, const char* estado = "RESERVADA",
+                         int personas = 1) {
+        return bloque([&](ClosingConnection& c) {
+            return c.insertar("INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, "
+                              "fecha_entrada, fecha_salida, cantidad_personas, estado) "
+                              "VALUES (?, ?, '2026-12-01 10:00:00', '2026-12-16', '2026-12-18', "
+                              "?, ?)",
+                              {hab, tit, personas, estado});
+        });
+    }
+    std::int64_t contar(const char* tabla) {
+        return bloque_lectura([&](ClosingConnection& c) {
+            return c.consultar_uno(std::string("SELECT COUNT(*) AS n FROM ") + tabla)->entero("n");
+        });
+    }
+};
+
+struct Columna {
+    std::string nombre, tipo;
+    int notnull;
+    std::string defecto; // "" for none
+    int pk;
+};
+
+std::vector<Columna> columnas(ClosingConnection& c, const char* tabla) {
+    std::vector<Columna> r;
+    for (const auto& f : c.consultar("SELECT * FROM pragma_table_info(?)", {tabla}))
+        r.push_back({f.texto("name"), f.texto("type"), static_cast<int>(f.entero("notnull")),
+                     f.texto("dflt_value"), static_cast<int>(f.entero("pk"))});
+    return r;
+}
+
+void PrintTo(const Columna& c, std::ostream* os) {
+    *os << c.nombre << " " << c.tipo << " notnull=" << c.notnull << " default=" << c.defecto
+        << " pk=" << c.pk;
+}
+
+bool operator==(const Columna& a, const Columna& b) {
+    return a.nombre == b.nombre && a.tipo == b.tipo && a.notnull == b.notnull &&
+           a.defecto == b.defecto && a.pk == b.pk;
+}
+
+const char* const AHORA = "datetime('now', 'localtime')";
+
+TEST_F(BaseDatos, las_tablas_coinciden_columna_por_columna) {
+    auto c = connect();
+    using V = std::vector<Columna>;
+    EXPECT_EQ(columnas(*c, "habitaciones"),
+              (V{{"id", "INTEGER", 0, "", 1},
+                 {"numero", "TEXT", 1, "", 0},
+                 {"piso", "TEXT", 1, "", 0},
+                 {"tipo", "TEXT", 0, "'Estándar'", 0},
+                 {"capacidad", "INTEGER", 1, "1", 0},
+                 {"precio", "REAL", 1, "0", 0},
+                 {"activa", "INTEGER", 1, "1", 0},
+                 {"observaciones", "TEXT", 0, "''", 0}}));
+    EXPECT_EQ(columnas(*c, "huespedes"), (V{{"id", "INTEGER", 0, "", 1},
+                                            {"nombre", "TEXT", 1, "", 0},
+                                            {"apellido", "TEXT", 1, "", 0},
+                                            {"dni", "TEXT", 0, "''", 0},
+                                            {"celular", "TEXT", 0, "''", 0},
+                                            {"email", "TEXT", 0, "''", 0},
+                                            {"observaciones", "TEXT", 0, "''", 0},
+                                            {"creado_en", "TEXT", 1, AHORA, 0}}));
+    EXPECT_EQ(columnas(*c, "reservas"), (V{{"id", "INTEGER", 0, "", 1},
+                                           {"habitacion_id", "INTEGER", 1, "", 0},
+                                           {"titular_id", "INTEGER", 1, "", 0},
+                                           {"fecha_reserva", "TEXT", 1, "", 0},
+                                           {"fecha_entrada", "TEXT", 1, "", 0},
+                                           {"fecha_salida", "TEXT", 1, "", 0},
+                                           {"cantidad_personas", "INTEGER", 1, "1", 0},
+                                           {"estado", "TEXT", 1, "'RESERVADA'", 0},
+                                           {"checkin_real", "TEXT", 0, "", 0},
+                                           {"checkout_real", "TEXT", 0, "", 0},
+                                           {"observaciones", "TEXT", 0, "''", 0}}));
+    EXPECT_EQ(columnas(*c, "reserva_huespedes"), (V{{"id", "INTEGER", 0, "", 1},
+                                                    {"reserva_id", "INTEGER", 1, "", 0},
+                                                    {"huesped_id", "INTEGER", 1, "", 0},
+                                                    {"es_titular", "INTEGER", 1, "0", 0}}));
+    EXPECT_EQ(columnas(*c, "fuera_servicio"), (V{{"id", "INTEGER", 0, "", 1},
+                                                 {"habitacion_id", "INTEGER", 1, "", 0},
+                                                 {"fecha_desde", "TEXT", 1, "", 0},
+                                                 {"fecha_hasta", "TEXT", 0, "", 0},
+                                                 {"motivo", "TEXT", 1, "", 0},
+                                                 {"observaciones", "TEXT", 0, "''", 0},
+                                                 {"activo", "INTEGER", 1, "1", 0},
+                                                 {"creado_en", "TEXT", 1, AHORA, 0}}));
+    EXPECT_EQ(columnas(*c, "revision_habitaciones"),
+              (V{{"id", "INTEGER", 0, "", 1},
+                 {"habitacion_id", "INTEGER", 1, "", 0},
+                 {"motivo", "TEXT", 1, "'Pendiente de revisión'", 0},
+                 {"observaciones", "TEXT", 0, "''", 0},
+                 {"activo", "INTEGER", 1, "1", 0},
+                 {"creado_en", "TEXT", 1, AHORA, 0},
+                 {"cerrado_en", "TEXT", 0, "", 0}}));
+}
+
+TEST_F(BaseDatos, los_indices_y_las_referencias_son_los_previstos) {
+    auto c = connect();
+    auto indice = [&](const char* nombre) {
+        std::vector<std::string> r;
+        for (const auto& f : c->consultar("SELECT name FROM pragma_index_info(?) ORDER BY seqno",
+                                          {nombre}))
+            r.push_back(f.texto("name"));
+        return r;
+    };
+    using S = std::vector<std::string>;
+    EXPECT_EQ(indice("idx_reservas_habitacion_fechas"),
+              (S{"habitacion_id", "fecha_entrada", "fecha_salida", "estado"}));
+    EXPECT_EQ(indice("idx_huespedes_dni"), (S{"dni"}));
+    EXPECT_EQ(indice("idx_fuera_servicio_habitacion"), (S{"habitacion_id", "activo"}));
+    EXPECT_EQ(indice("idx_revision_habitacion"), (S{"habitacion_id", "activo"}));
+
+    auto refs = [&](const char* tabla) {
+        std::vector<std::string> r;
+        for (const auto& f : c->consultar(
+                 "SELECT \"from\" AS desde, \"table\" AS tabla, on_delete FROM "
+                 "pragma_foreign_key_list(?) ORDER BY \"from\"",
+                 {tabla}))
+            r.push_back(f.texto("desde") + ">" + f.texto("tabla") + ":" + f.texto("on_delete"));
+        return r;
+    };
+    EXPECT_EQ(refs("reservas"),
+              (S{"habitacion_id>habitaciones:NO ACTION", "titular_id>huespedes:NO ACTION"}));
+    EXPECT_EQ(refs("reserva_huespedes"),
+              (S{"huesped_id>huespedes:NO ACTION", "reserva_id>reservas:CASCADE"}));
+    EXPECT_EQ(refs("fuera_servicio"), (S{"habitacion_id>habitaciones:NO ACTION"}));
+    EXPECT_EQ(refs("revision_habitaciones"), (S{"habitacion_id>habitaciones:NO ACTION"}));
+    // AUTOINCREMENT keeps its counters in sqlite_sequence.
+    EXPECT_TRUE(c->tabla_existe("sqlite_sequence"));
+}
+
+TEST_F(BaseDatos, init_db_dos_veces_no_cambia_nada) {
+    const auto h = habitacion();
+    auto esquema = [] {
+        return bloque_lectura([](ClosingConnection& c) {
+            std::string s;
+            for (const auto& f : c.consultar("SELECT sql FROM sqlite_master ORDER BY name"))
+                s += f.texto("sql") + "\n";
+            return s;
+        });
+    };
+    const std::string antes = esquema();
+    init_db();
+    EXPECT_EQ(esquema(), antes);
+    EXPECT_EQ(contar("habitaciones"), 1);
+    EXPECT_GT(h, 0);
+    EXPECT_TRUE(copias().empty()) << "el paso del hotel no toma copias";
+}
+
+TEST_F(BaseDatos, el_esquema_rechaza_valores_fuera_de_sus_reglas) {
+    const auto h = habitacion();
+    const auto t = huesped();
+    EXPECT_THROW(reserva(h, t, "PENDIENTE"), ErrorIntegridad);
+    EXPECT_THROW(reserva(h, t, "RESERVADA", 0), ErrorIntegridad);
+    EXPECT_THROW(habitacion("101"), ErrorIntegridad);
+    EXPECT_THROW(reserva(h + 100, t), ErrorIntegridad);
+    EXPECT_THROW(bloque([](ClosingConnection& c) {
+                     c.ejecutar("INSERT INTO habitaciones (numero, piso, capacidad) "
+                                "VALUES ('9', 'PB', 0)");
+                 }),
+                 ErrorIntegridad);
+    const auto r = reserva(h, t);
+    EXPECT_THROW(bloque([&](ClosingConnection& c) {
+                     c.ejecutar("INSERT INTO reserva_huespedes (reserva_id, huesped_id, "
+                                "es_titular) VALUES (?, ?, 1), (?, ?, 0)",
+                                {r, t, r, t});
+                 }),
+                 ErrorIntegridad);
+    EXPECT_THROW(bloque([&](ClosingConnection& c) {
+                     c.ejecutar("DELETE FROM habitaciones WHERE id = ?", {h});
+                 }),
+                 ErrorIntegridad);
+    EXPECT_EQ(contar("reserva_huespedes"), 0);
+    EXPECT_EQ(contar("reservas"), 1);
+}
+
+TEST_F(BaseDatos, borrar_una_reserva_borra_sus_vinculos) {
+    const auto h = habitacion();
+    const auto t = huesped();
+    const auto r = reserva(h, t);
+    bloque([&](ClosingConnection& c) {
+        c.ejecutar("INSERT INTO reserva_huespedes (reserva_id, huesped_id, es_titular) "
+                   "VALUES (?, ?, 1)",
+                   {r, t});
+    });
+    bloque([&](ClosingConnection& c) { c.ejecutar("DELETE FROM reservas WHERE id = ?", {r}); });
+    EXPECT_EQ(contar("reserva_huespedes"), 0);
+    EXPECT_EQ(contar("huespedes"), 1);
+}
+
+TEST_F(BaseDatos, los_identificadores_no_se_reutilizan) {
+    const auto a = habitacion("1");
+    const auto b = habitacion("2");
+    bloque([&](ClosingConnection& c) { c.ejecutar("DELETE FROM habitaciones WHERE id = ?", {b}); });
+    EXPECT_EQ(habitacion("3"), b + 1);
+    EXPECT_EQ(a + 1, b);
+}
+
+TEST_F(BaseDatos, un_error_despues_de_dos_de_tres_escrituras_no_deja_ninguna) {
+    EXPECT_THROW(bloque([](ClosingConnection& c) {
+                     c.ejecutar("INSERT INTO habitaciones (numero, piso) VALUES ('1', '1')");
+                     c.ejecutar("INSERT INTO habitaciones (numero, piso) VALUES ('2', '1')");
+                     throw std::runtime_error("falla a mitad del bloque");
+                 }),
+                 std::runtime_error);
+    EXPECT_THROW(bloque([](ClosingConnection& c) {
+                     c.ejecutar("INSERT INTO habitaciones (numero, piso) VALUES ('1', '1')");
+                     c.ejecutar("INSERT INTO habitaciones (numero, piso) VALUES ('2', '1')");
+                     c.ejecutar("INSERT INTO habitaciones (numero, piso) VALUES ('1', '1')");
+                 }),
+                 ErrorIntegridad);
+    EXPECT_EQ(contar("habitaciones"), 0);
+}
+
+TEST_F(BaseDatos, cada_conexion_activa_claves_foraneas_y_espera_el_bloqueo) {
+    auto c = connect();
+    EXPECT_EQ(c->consultar_uno("PRAGMA foreign_keys")->entero("foreign_keys"), 1);
+    EXPECT_EQ(c->consultar_uno("PRAGMA busy_timeout")->entero("timeout"), 15000);
+}
+
+TEST_F(BaseDatos, un_escritor_espera_al_otro_en_lugar_de_fallar) {
+    std::atomic<bool> tomado{false};
+    std::thread otro([&] {
+        bloque([&](ClosingConnection& c) {
+            c.ejecutar("INSERT INTO habitaciones (numero, piso) VALUES ('A', '1')");
+            tomado = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+    });
+    while (!tomado)
+        std::this_thread::yield();
+    bloque([](ClosingConnection& c) {
+        const auto n = c.consultar_uno("SELECT COUNT(*) AS n FROM habitaciones")->entero("n");
+        c.ejecutar("INSERT INTO habitaciones (numero, piso) VALUES (?, '1')",
+                   {"B" + std::to_string(n)});
+    });
+    otro.join();
+    EXPECT_EQ(contar("habitaciones"), 2);
+    // The second writer saw the first one's row: it waited for its commit.
+    EXPECT_EQ(bloque_lectura([](ClosingConnection& c) {
+                  return c.consultar_uno("SELECT numero FROM habitaciones WHERE numero LIKE 'B%'")
+                      ->texto("numero");
+              }),
+              "B1");
+}
+
+TEST_F(BaseDatos, dos_copias_en_el_mismo_segundo_dejan_un_archivo_con_la_ultima) {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 16;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 7;
+    t.tm_isdst = -1;
+    const auto instante = std::chrono::system_clock::from_time_t(std::mktime(&t));
+    fijar_reloj([&] { return instante; });
+    const fs::path primera = backup_database();
+    habitacion("201");
+    const fs::path segunda = backup_database();
+    EXPECT_EQ(primera, segunda);
+    EXPECT_EQ(segunda.filename(), "hotel_2026-12-16_09-05-07.db");
+    ASSERT_EQ(copias().size(), 1u);
+    ClosingConnection copia(segunda);
+    EXPECT_EQ(copia.consultar_uno("SELECT COUNT(*) AS n FROM habitaciones")->entero("n"), 1);
+}
+
+TEST(PatronBusqueda, recorta_y_pone_comodines_a_ambos_lados) {
+    EXPECT_EQ(patron_busqueda("  Pérez "), "%Pérez%");
+    EXPECT_EQ(patron_busqueda(""), "%%");
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "rutas/rutas.h"
+#include "soporte/base_temporal.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace quendal;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::size_t contar_archivos(const fs::path& carpeta) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(carpeta))
+        ++n;
+    return n;
+}
+
+TEST(PrepararCarpetas, crea_las_tres_carpetas_y_la_sonda_no_deja_nada) {
+    pruebas::CarpetaTemporal tmp;
+    fijar_carpeta_base(tmp.ruta());
+    preparar_carpetas();
+    preparar_carpetas(); // existing folders are probed again without error
+    for (const char* nombre : {"data", "backups", "cierres"}) {
+        EXPECT_TRUE(fs::is_directory(tmp.ruta() / nombre)) << nombre;
+        EXPECT_EQ(contar_archivos(tmp.ruta() / nombre), 0u) << nombre;
+    }
+    EXPECT_FALSE(fs::exists(tmp.ruta() / "tickets"));
+    EXPECT_EQ(DB_PATH(), tmp.ruta() / "data" / "hotel.db");
+    EXPECT_EQ(CIERRES_DIR(), tmp.ruta() / "cierres");
+}
+
+TEST(PrepararCarpetas, un_archivo_llamado_data_da_el_error_de_carpeta_y_no_sigue) {
+    pruebas::CarpetaTemporal tmp;
+    std::ofstream(tmp.ruta() / "data") << "no soy una carpeta";
+    fijar_carpeta_base(tmp.ruta());
+    try {
+        preparar_carpetas();
+        FAIL() << "se aceptó un archivo como carpeta";
+    } catch (const ErrorCarpeta& e) {
+        const std::string m = e.what();
+        const std::string inicio =
+            "No se pueden crear o escribir los datos del hotel junto al programa.\n\nUbicación: " +
+            tmp.ruta().string() +
+            "\n\nMové Quendal.exe a una carpeta donde tengas permisos de escritura, por ejemplo "
+            "Documentos\\Quendal, y volvé a ejecutarlo.\n\nError de Windows: ";
+        EXPECT_EQ(m.substr(0, inicio.size()), inicio);
+        EXPECT_GT(m.size(), inicio.size()) << "falta el texto del sistema";
+    }
+    // The first failure stops the preparation: later folders are not tried.
+    EXPECT_FALSE(fs::exists(tmp.ruta() / "backups"));
+    EXPECT_FALSE(fs::exists(tmp.ruta() / "cierres"));
+}
+
+TEST(PrepararCarpetas, una_carpeta_de_programa_imposible_de_crear_da_el_error_de_carpeta) {
+    pruebas::CarpetaTemporal tmp;
+    std::ofstream(tmp.ruta() / "archivo") << "x";
+    // Under a regular file nothing can be created, not even by root.
+    fijar_carpeta_base(tmp.ruta() / "archivo" / "Quendal");
+    EXPECT_THROW(preparar_carpetas(), ErrorCarpeta);
+    fijar_carpeta_base("/proc/quendal_no_existe");
+    EXPECT_THROW(preparar_carpetas(), ErrorCarpeta);
+}
+
+TEST(CarpetaPrograma, es_la_carpeta_del_ejecutable_y_no_la_de_trabajo) {
+    const fs::path antes = fs::current_path();
+    fs::current_path(fs::temp_directory_path());
+    const fs::path carpeta = carpeta_programa();
+    fs::current_path(antes);
+    EXPECT_TRUE(carpeta.is_absolute());
+    EXPECT_TRUE(fs::exists(carpeta / "test_rutas"));
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// Test support: a fresh program folder in a temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quendal::pruebas {
+
+// Creates a unique empty folder and removes it with everything inside.
+class CarpetaTemporal {
+public:
+    CarpetaTemporal();
+    ~CarpetaTemporal();
+    CarpetaTemporal(const CarpetaTemporal&) = delete;
+    CarpetaTemporal& operator=(const CarpetaTemporal&) = delete;
+    const std::filesystem::path& ruta() const { return ruta_; }
+
+private:
+    std::filesystem::path ruta_;
+};
+
+// Fixture: the program folder points at a fresh temporary folder with its
+// working folders prepared; the tables are created by preparar_tablas().
+class BaseTemporal : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Files in backups/, sorted by name.
+    std::vector<std::filesystem::path> copias() const;
+
+    CarpetaTemporal carpeta_;
+};
+
+} // namespace quendal::pruebas
