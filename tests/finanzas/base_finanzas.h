@@ -23,7 +23,7 @@ template <class F> std::string rechazo(F&& f) {
     return "(aceptado)";
 }
 
-inline const std::string SIN_CAJA =
+inline constexpr const char* SIN_CAJA =
     "Primero debe abrir la caja del día para registrar cobros o pagos.";
 
 class BaseFinanzas : public BaseTemporal {
