@@ -119,10 +119,6 @@ TEST_P(ReglaDelEsquema, la_base_rechaza_el_valor_fuera_de_regla) {
     EXPECT_EQ(volcado(), antes);
 }
 
-#define MOV                                                                                        \
-    "INSERT INTO movimientos_caja (caja_id, fecha_hora, tipo, categoria, descripcion, "            \
-    "metodo, importe_centavos) VALUES "
-
 INSTANTIATE_TEST_SUITE_P(
     Tabla, ReglaDelEsquema,
     ::testing::Values(
