@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "finanzas/esquema_finanzas.h"
 #include "rutas/rutas.h"
+#include "seguridad/usuarios_db.h"
 
 namespace quendal {
 
@@ -14,6 +15,7 @@ void preparar_programa(const std::filesystem::path& base) {
 void preparar_tablas() {
     init_db();
     init_finance_db();
+    init_usuarios_db(); // keep last: it completes the operations table `turnos`
 }
 
 } // namespace quendal
