@@ -1,7 +1,7 @@
 #include "panel_movil/clave_panel.h"
 
+#include "operaciones/configuracion.h"
 #include "panel_movil/cripto_panel.h"
-#include "panel_movil/almacen_clave.h"
 #include "utils/errores.h"
 
 #include <openssl/evp.h>
@@ -44,13 +44,15 @@ void configurar_clave(const std::string& password) {
     if (caracteres_utf8(password) < MINIMO_CARACTERES)
         throw ErrorValidacion("Usá una contraseña de al menos 12 caracteres.");
     const auto salt = bytes_aleatorios(LARGO_SALT);
-    _guardar_hash_clave(a_hex(salt) + ":" + hash_hex(password, salt));
+    config_guardar({{CLAVE_HASH_MOVIL, a_hex(salt) + ":" + hash_hex(password, salt)}});
 }
 
-std::string hash_clave_guardado() { return _leer_hash_clave(); }
+std::string hash_clave_guardado() {
+    return config_leer(CLAVE_HASH_MOVIL);
+}
 
 bool verificar_clave(const std::string& password) {
-    const std::string guardado = _leer_hash_clave();
+    const std::string guardado = hash_clave_guardado();
     const auto dos_puntos = guardado.find(':');
     if (dos_puntos == std::string::npos)
         return false;

@@ -41,7 +41,9 @@ std::string base64_url(const std::vector<unsigned char>& datos) {
     return texto;
 }
 
-std::string token_aleatorio(std::size_t bytes) { return base64_url(bytes_aleatorios(bytes)); }
+std::string token_aleatorio(std::size_t bytes) {
+    return base64_url(bytes_aleatorios(bytes));
+}
 
 std::string a_hex(const std::vector<unsigned char>& datos) {
     static constexpr char DIGITOS[] = "0123456789abcdef";

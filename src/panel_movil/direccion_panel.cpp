@@ -47,9 +47,8 @@ std::optional<std::array<std::uint8_t, 16>> leer_ipv6(const std::string& texto) 
     }
     while (pos < texto.size()) {
         const std::size_t fin_grupo = texto.find(':', pos);
-        const std::string parte = texto.substr(pos, fin_grupo == std::string::npos
-                                                        ? std::string::npos
-                                                        : fin_grupo - pos);
+        const std::string parte =
+            texto.substr(pos, fin_grupo == std::string::npos ? std::string::npos : fin_grupo - pos);
         std::uint16_t valores[2];
         int cuantos = 0;
         if (fin_grupo == std::string::npos && parte.find('.') != std::string::npos) {
@@ -122,7 +121,9 @@ bool ipv6_loopback(const std::array<std::uint8_t, 16>& ip) {
 
 } // namespace
 
-bool es_ipv4(const std::string& bind) { return leer_ipv4(bind).has_value(); }
+bool es_ipv4(const std::string& bind) {
+    return leer_ipv4(bind).has_value();
+}
 
 void validar_direccion_panel(const std::string& bind) {
     bool permitida = false;

@@ -102,8 +102,9 @@ Formulario leer_formulario(std::string_view cuerpo) {
             continue;
         const std::size_t igual = par.find('=');
         const std::string nombre = decodificar_url(par.substr(0, igual));
-        const std::string valor =
-            igual == std::string_view::npos ? std::string() : decodificar_url(par.substr(igual + 1));
+        const std::string valor = igual == std::string_view::npos
+                                      ? std::string()
+                                      : decodificar_url(par.substr(igual + 1));
         campos.emplace(nombre, valor); // keeps the first value
     }
     return campos;
@@ -132,12 +133,23 @@ std::string escapar_html(std::string_view texto) {
     salida.reserve(texto.size());
     for (char c : texto) {
         switch (c) {
-        case '&': salida += "&amp;"; break;
-        case '<': salida += "&lt;"; break;
-        case '>': salida += "&gt;"; break;
-        case '"': salida += "&quot;"; break;
-        case '\'': salida += "&#x27;"; break;
-        default: salida += c;
+        case '&':
+            salida += "&amp;";
+            break;
+        case '<':
+            salida += "&lt;";
+            break;
+        case '>':
+            salida += "&gt;";
+            break;
+        case '"':
+            salida += "&quot;";
+            break;
+        case '\'':
+            salida += "&#x27;";
+            break;
+        default:
+            salida += c;
         }
     }
     return salida;

@@ -52,12 +52,11 @@ std::string _boton(std::string_view path, std::string_view label, std::string_vi
 }
 
 std::string pagina_login() {
-    return _html("Acceder",
-                 "<section><form method=\"post\" action=\"/login\">"
-                 "<label for=\"clave\">Contraseña del panel</label>"
-                 "<input type=\"password\" id=\"clave\" name=\"clave\" required "
-                 "autocomplete=\"current-password\">"
-                 "<button type=\"submit\">Ingresar</button></form></section>");
+    return _html("Acceder", "<section><form method=\"post\" action=\"/login\">"
+                            "<label for=\"clave\">Contraseña del panel</label>"
+                            "<input type=\"password\" id=\"clave\" name=\"clave\" required "
+                            "autocomplete=\"current-password\">"
+                            "<button type=\"submit\">Ingresar</button></form></section>");
 }
 
 std::string pagina_salir(std::string_view csrf) {

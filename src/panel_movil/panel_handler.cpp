@@ -84,7 +84,9 @@ void PanelHandler::_send(const std::string& html, int status,
     res_.body = html;
 }
 
-void PanelHandler::_redirect(const std::string& path) { _headers(303, std::nullopt, path); }
+void PanelHandler::_redirect(const std::string& path) {
+    _headers(303, std::nullopt, path);
+}
 
 std::string PanelHandler::_token_presentado() const {
     return valor_cookie(req_.get_header_value("Cookie"), COOKIE_SESION);
@@ -128,10 +130,10 @@ void PanelHandler::do_GET() {
 
 void PanelHandler::_pagina(const SesionPanel& sesion) {
     if (req_.path == "/") {
-        _send(pagina_reservas(sesion.csrf));
+        _send(pagina_reservas());
     } else if (req_.path == "/reserva") {
-        const auto id = req_.has_param("id") ? leer_entero(req_.get_param_value("id"))
-                                             : std::nullopt;
+        const auto id =
+            req_.has_param("id") ? leer_entero(req_.get_param_value("id")) : std::nullopt;
         const auto pagina = id ? pagina_reserva(*id, sesion.csrf) : std::nullopt;
         if (pagina)
             _send(*pagina);

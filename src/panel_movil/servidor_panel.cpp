@@ -94,10 +94,8 @@ void configurar(httplib::Server& servidor) {
     });
     servidor.set_post_routing_handler(
         [](const httplib::Request&, httplib::Response& res) { PanelHandler::ajustar_final(res); });
-    servidor.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            PanelHandler::fallo_interno(res);
-        });
+    servidor.set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                                      std::exception_ptr) { PanelHandler::fallo_interno(res); });
 }
 
 int enlazar(httplib::Server& servidor, const std::string& bind, int puerto) {
@@ -156,6 +154,8 @@ void detener_servidor() {
     sesiones_panel().vaciar();
 }
 
-bool servidor_iniciado() { return _server != nullptr; }
+bool servidor_iniciado() {
+    return _server != nullptr;
+}
 
 } // namespace quendal

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 #else
 #include <cerrno>
 #include <pthread.h>
