@@ -80,11 +80,13 @@ void configurar(httplib::Server& servidor) {
         [](socket_t s) { plataforma::opciones_socket_escucha(static_cast<std::uintptr_t>(s)); });
     servidor.set_address_family(AF_INET);
     servidor.set_default_headers(PanelHandler::cabeceras_fijas());
-    // One request per connection, closed after the answer.
+    // One request per connection, closed after the answer. The time limits
+    // also bound how long a stop waits for the requests being answered.
     servidor.set_keep_alive_max_count(1);
+    servidor.set_keep_alive_timeout(2);
+    servidor.set_read_timeout(5);
+    servidor.set_write_timeout(5);
     servidor.set_payload_max_length(PanelHandler::MAXIMO_FORMULARIO);
-    servidor.set_read_timeout(10);
-    servidor.set_write_timeout(10);
     servidor.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
         PanelHandler(req, res).do_GET();
     });

@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -128,6 +133,25 @@ TEST_F(ServidorPanel, detener_libera_el_puerto_y_olvida_las_sesiones) {
     const auto r = cliente().get("/", token);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.titulo(), "Acceder");
+}
+
+// A phone that opens a connection and sends nothing (browsers open spare
+// connections in advance) does not hold the desktop for long when it stops
+// the panel.
+TEST_F(ServidorPanel, detener_no_espera_indefinidamente_a_una_conexion_inactiva) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_in destino{};
+    destino.sin_family = AF_INET;
+    destino.sin_port = htons(static_cast<uint16_t>(puerto_));
+    inet_pton(AF_INET, "127.0.0.1", &destino.sin_addr);
+    ASSERT_EQ(::connect(s, reinterpret_cast<const sockaddr*>(&destino), sizeof(destino)), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // accepted meanwhile
+    const auto antes = std::chrono::steady_clock::now();
+    detener_servidor();
+    EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(8));
+    EXPECT_FALSE(servidor_iniciado());
+    ::close(s);
 }
 
 #ifdef __linux__
