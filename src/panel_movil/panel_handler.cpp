@@ -154,8 +154,7 @@ void PanelHandler::do_POST() {
             return;
         }
         const auto sesion = _session();
-        if (!sesion || !iguales_tiempo_constante(campo(form, "csrf"), sesion->csrf) ||
-            sesion->csrf.empty())
+        if (!sesion || !iguales_tiempo_constante(campo(form, "csrf"), sesion->csrf))
             throw ErrorValidacion(SESION_INVALIDA);
         if (req_.path == "/logout") {
             _logout();

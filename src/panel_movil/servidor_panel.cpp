@@ -72,6 +72,17 @@ std::unique_ptr<httplib::Server> _server;
 std::thread _thread;
 std::atomic<bool> _bucle_terminado{false};
 
+// A program that ends without stopping the panel stops it here, instead of
+// ending with the serving thread still joinable.
+struct ParadaAlTerminar {
+    ~ParadaAlTerminar() {
+        try {
+            detener_servidor();
+        } catch (...) {
+        }
+    }
+} parada_al_terminar;
+
 constexpr int PUERTO_MAXIMO = 65535;
 
 void configurar(httplib::Server& servidor) {

@@ -73,8 +73,9 @@ void SesionesPanel::registrar_fallo(const std::string& ip) {
 }
 
 SesionesPanel& sesiones_panel() {
-    static SesionesPanel instancia;
-    return instancia;
+    // Never destroyed: request threads may still use it while the program ends.
+    static auto* instancia = new SesionesPanel;
+    return *instancia;
 }
 
 } // namespace quendal

@@ -102,6 +102,19 @@ TEST_F(ArranquePanel, un_puerto_ocupado_falla_con_el_error_del_sistema) {
     otro.stop();
 }
 
+// The desktop stops the panel before it ends; should it not, the program still
+// ends normally instead of aborting on a running serving thread.
+TEST_F(ArranquePanel, un_programa_que_termina_sin_detener_el_panel_termina_normalmente) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            configurar_clave(CLAVE_PANEL);
+            crear_servidor("127.0.0.1", 0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // --- A running panel ---
 
 class ServidorPanel : public pruebas::PanelEnMarcha {};
