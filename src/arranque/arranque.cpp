@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "finanzas/esquema_finanzas.h"
+#include "operaciones/esquema_operaciones.h"
 #include "rutas/rutas.h"
 #include "seguridad/usuarios_db.h"
 
@@ -15,6 +16,7 @@ void preparar_programa(const std::filesystem::path& base) {
 void preparar_tablas() {
     init_db();
     init_finance_db();
+    init_operaciones_db();
     init_usuarios_db(); // keep last: it completes the operations table `turnos`
 }
 

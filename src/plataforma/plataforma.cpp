@@ -5,8 +5,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <winsock2.h>
 #else
+#include <cerrno>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #endif
 
@@ -53,6 +56,24 @@ void nombrar_hilo(const std::string& nombre) {
 
 std::string texto_error_sistema(int codigo) {
     return std::system_category().message(codigo);
+}
+
+int ultimo_error_red() {
+#ifdef _WIN32
+    return WSAGetLastError();
+#else
+    return errno;
+#endif
+}
+
+void opciones_socket_escucha(std::uintptr_t socket) {
+    int si = 1;
+#ifdef _WIN32
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+               reinterpret_cast<const char*>(&si), sizeof(si));
+#else
+    setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_REUSEADDR, &si, sizeof(si));
+#endif
 }
 
 } // namespace quendal::plataforma

@@ -1,6 +1,7 @@
 #pragma once
 // Thin layer over the operating system: everything that differs between
 // Linux and Windows lives behind these functions.
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -18,5 +19,12 @@ void nombrar_hilo(const std::string& nombre);
 
 // Text of the operating system's last error number.
 std::string texto_error_sistema(int codigo);
+
+// Error number of the last failed socket call of this thread.
+int ultimo_error_red();
+
+// Options of a listening socket: the address may be reused after a close, but
+// never shared with another listener on the same port.
+void opciones_socket_escucha(std::uintptr_t socket);
 
 } // namespace quendal::plataforma
