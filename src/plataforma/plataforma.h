@@ -19,4 +19,12 @@ void nombrar_hilo(const std::string& nombre);
 // Text of the operating system's last error number.
 std::string texto_error_sistema(int codigo);
 
+// Makes the console show UTF-8 text (a no-op where it always does).
+void consola_utf8();
+
+// Reads one line from the standard input without showing what is typed when
+// the input is a console (a piped input is read as it comes). The line ends
+// are dropped. False at the end of the input.
+bool leer_linea_sin_eco(std::string& linea);
+
 } // namespace quendal::plataforma
