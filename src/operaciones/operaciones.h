@@ -5,6 +5,7 @@
 // transaction.
 #include "database/conexion.h"
 #include "finanzas/importes.h"
+#include "finanzas/registros_caja.h"
 #include "operaciones/configuracion.h"
 #include "operaciones/esquema_operaciones.h"
 #include "operaciones/registros_estadia.h"
@@ -29,6 +30,8 @@ public:
     std::vector<NovedadTurno> novedades(std::int64_t turno_id) const;
     // Sums of the movements tagged with the shift.
     ResumenTurno resumen_turno(std::int64_t turno_id) const;
+    // The movements tagged with the shift, by `fecha_hora` then id.
+    std::vector<Movimiento> movimientos_turno(std::int64_t turno_id) const;
 
     // --- Room change ---
     // Moves a live stay to room `nueva_id` for the rest of its stay; returns

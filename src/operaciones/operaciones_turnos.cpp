@@ -94,4 +94,19 @@ ResumenTurno Operaciones::resumen_turno(std::int64_t turno_id) const {
     return r;
 }
 
+std::vector<Movimiento> Operaciones::movimientos_turno(std::int64_t turno_id) const {
+    const auto filas = bloque_lectura([&](ClosingConnection& con) {
+        return con.consultar("SELECT * FROM movimientos_caja WHERE turno_id = ? "
+                             "ORDER BY fecha_hora, id",
+                             {turno_id});
+    });
+    std::vector<Movimiento> r;
+    for (const auto& f : filas)
+        r.push_back({f.entero("id"), f.entero("caja_id"), f.texto("fecha_hora"), f.texto("tipo"),
+                     f.texto("categoria"), f.texto("descripcion"), f.texto("metodo"),
+                     f.entero("importe_centavos"), f.entero_o_nulo("reserva_id"),
+                     f.entero_o_nulo("compra_id"), f.entero_o_nulo("turno_id")});
+    return r;
+}
+
 } // namespace quendal
