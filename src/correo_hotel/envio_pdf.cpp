@@ -8,7 +8,6 @@
 #include "utils/texto.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace quendal {
 
@@ -41,8 +40,9 @@ std::string texto_ruta(const fs::path& ruta) {
 
 std::string leer_archivo(const fs::path& ruta) {
     std::ifstream entrada(ruta, std::ios::binary);
-    std::string datos((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
-    if (entrada.bad() || !entrada.eof())
+    std::string datos(static_cast<std::size_t>(fs::file_size(ruta)), '\0');
+    entrada.read(datos.data(), static_cast<std::streamsize>(datos.size()));
+    if (!entrada || entrada.gcount() != static_cast<std::streamsize>(datos.size()))
         throw std::runtime_error("No se pudo leer el archivo para adjuntar: " + texto_ruta(ruta));
     return datos;
 }

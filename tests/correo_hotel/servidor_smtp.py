@@ -1,10 +1,11 @@
 """SMTP relay for the mail tests, on 127.0.0.1.
 
 Modes: starttls (plain port, STARTTLS required before AUTH), ssl (implicit
-TLS), plano (no TLS offered at all). AUTH is always required. Every message
-received is written to the output folder as mensaje_N.json (what a mail
-reader sees: decoded subject, headers, text, parts) with its attachments as
-mensaje_N_adjunto_K.bin. Every command of every session is appended to
+TLS), plano (no TLS offered at all). AUTH is always required; recipients at
+the domain rechazado.test are refused. Every message received is written to
+the output folder as mensaje_N.json (what a mail reader sees: the headers as
+received, the decoded subject, the envelope, each part with its text) with
+its attachments as mensaje_N_adjunto_K.bin. Every command of every session is appended to
 eventos.log as "<session> <COMMAND>" lines, plus "<session> FIN" when the
 connection closes. When it listens it prints "LISTO <port>".
 """
@@ -78,6 +79,12 @@ class Guardar:
         self.cuenta = 0
         self.cerrojo = threading.Lock()
 
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.endswith("@rechazado.test"):
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         with self.cerrojo:
             self.cuenta += 1
@@ -85,7 +92,11 @@ class Guardar:
         base = os.path.join(self.carpeta, f"mensaje_{numero}")
         mensaje = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
         partes = list(mensaje.iter_parts()) if mensaje.is_multipart() else [mensaje]
+        crudos = {}
+        for nombre, valor in mensaje.raw_items():
+            crudos.setdefault(nombre.lower(), []).append(valor)
         resumen = {
+            "cabeceras": crudos,
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
             "asunto": str(mensaje["Subject"]),
