@@ -95,7 +95,9 @@ DocumentoPdf::DocumentoPdf() : estado_(std::make_unique<Estado>()) {
     estado_->comprobar();
 }
 
-DocumentoPdf::~DocumentoPdf() { HPDF_Free(estado_->doc); }
+DocumentoPdf::~DocumentoPdf() {
+    HPDF_Free(estado_->doc);
+}
 
 void DocumentoPdf::nueva_pagina(double ancho, double alto) {
     HPDF_Page pagina = HPDF_AddPage(estado_->doc);
@@ -112,8 +114,7 @@ double DocumentoPdf::alto_pagina() const {
     return HPDF_Page_GetHeight(estado_->pagina);
 }
 
-void DocumentoPdf::texto(std::string_view bytes, Fuente fuente, double tamano, double x,
-                         double y) {
+void DocumentoPdf::texto(std::string_view bytes, Fuente fuente, double tamano, double x, double y) {
     if (!estado_->pagina)
         throw ErrorPdf("No se pudo generar el PDF: el documento no tiene páginas.");
     if (bytes.empty())

@@ -69,12 +69,11 @@ void escribir_utf8(std::string& salida, char32_t c) {
 
 // The characters that WinAnsi puts at 0x80..0x9F.
 constexpr std::array<std::pair<char32_t, unsigned char>, 27> EXTRAS_WINANSI{{
-    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
-    {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
-    {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
-    {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
-    {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
-    {0x017E, 0x9E}, {0x0178, 0x9F},
+    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
 }};
 
 // Base letters of U+0100..U+017F; "?" where there is none (ligatures) or
@@ -84,9 +83,13 @@ constexpr std::string_view BASE_LATIN_EXTENDIDO_A =
     "sSs??TtTtTtUuUuUuUuUuUuWwYy?ZzZz??s";
 static_assert(BASE_LATIN_EXTENDIDO_A.size() == 0x80);
 
-bool es_menos(char32_t c) { return c == 0x2212 || (c >= 0x2010 && c <= 0x2012); }
+bool es_menos(char32_t c) {
+    return c == 0x2212 || (c >= 0x2010 && c <= 0x2012);
+}
 
-bool es_blanco(char32_t c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool es_blanco(char32_t c) {
+    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // The byte shared by both encodings, or 0 when the character needs more.
 unsigned char byte_comun(char32_t c) {
@@ -145,9 +148,13 @@ std::string primeros_caracteres(std::string_view utf8, std::size_t n) {
     return std::string(utf8.substr(0, pos));
 }
 
-std::string a_winansi(std::u32string_view texto) { return convertir(texto, byte_winansi); }
+std::string a_winansi(std::u32string_view texto) {
+    return convertir(texto, byte_winansi);
+}
 
-std::string a_latin1(std::u32string_view texto) { return convertir(texto, byte_latin1); }
+std::string a_latin1(std::u32string_view texto) {
+    return convertir(texto, byte_latin1);
+}
 
 std::vector<std::string> lineas_de(std::string_view texto) {
     std::vector<std::string> lineas;

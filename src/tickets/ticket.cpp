@@ -25,7 +25,8 @@ constexpr std::size_t LARGO_LINEA = 49;
 // Writes the ticket's lines top down, Helvetica, Latin-1 with "?".
 class EscritorTicket {
 public:
-    EscritorTicket(DocumentoPdf& doc, double alto) : doc_(doc), y_(alto - MARGEN_SUPERIOR_MM * PUNTOS_POR_MM) {}
+    EscritorTicket(DocumentoPdf& doc, double alto)
+        : doc_(doc), y_(alto - MARGEN_SUPERIOR_MM * PUNTOS_POR_MM) {}
 
     void linea(const std::string& texto, double tamano = 9, double paso_mm = 6) {
         const std::string bytes = a_latin1(caracteres(primeros_caracteres(texto, LARGO_LINEA)));
@@ -46,8 +47,8 @@ std::string pesos_con_signo(const PagoTicket& p) {
 
 void dibujar_ticket(const DatosTicket& d, const std::string& emitido, const fs::path& destino) {
     DocumentoPdf doc;
-    const double alto = (ALTO_BASE_MM + ALTO_POR_PAGO_MM * static_cast<double>(d.pagos.size())) *
-                        PUNTOS_POR_MM;
+    const double alto =
+        (ALTO_BASE_MM + ALTO_POR_PAGO_MM * static_cast<double>(d.pagos.size())) * PUNTOS_POR_MM;
     doc.nueva_pagina(ANCHO_MM * PUNTOS_POR_MM, alto);
     EscritorTicket t(doc, alto);
     t.linea("HOTEL - COMPROBANTE INTERNO", 10, 7);

@@ -14,8 +14,9 @@ namespace quendal::pruebas {
 
 namespace {
 
-constexpr double ZOOM = 3;              // pdftohtml scale: a third of a point per unit
-constexpr double ASCENSO_HELVETICA = 0.718; // top of the text box above the baseline, per point of size
+constexpr double ZOOM = 3; // pdftohtml scale: a third of a point per unit
+constexpr double ASCENSO_HELVETICA =
+    0.718; // top of the text box above the baseline, per point of size
 
 std::string comillas(const std::filesystem::path& ruta) {
     std::string r = "'";
@@ -117,7 +118,8 @@ PdfLeido leer_pdf(const std::filesystem::path& ruta) {
             tamanos[atributo(fila, "id")] = std::stod(atributo(fila, "size")) / ZOOM;
         } else if (fila.starts_with("<text ")) {
             const auto abre = fila.find('>') + 1;
-            const auto [texto, negrita] = contenido(fila.substr(abre, fila.rfind("</text>") - abre));
+            const auto [texto, negrita] =
+                contenido(fila.substr(abre, fila.rfind("</text>") - abre));
             LineaLeida l;
             l.pagina = pagina;
             l.texto = texto;

@@ -9,12 +9,12 @@
 namespace quendal::pruebas {
 
 struct LineaLeida {
-    int pagina = 0;         // 1-based
-    std::string texto;      // as drawn, blanks included
-    double x = 0;           // left end, points
+    int pagina = 0;          // 1-based
+    std::string texto;       // as drawn, blanks included
+    double x = 0;            // left end, points
     double desde_arriba = 0; // baseline below the page's top edge, points
-    double base = 0;        // baseline above the page's bottom edge, points
-    double tamano = 0;      // font size, points
+    double base = 0;         // baseline above the page's bottom edge, points
+    double tamano = 0;       // font size, points
     bool negrita = false;
 };
 

@@ -15,7 +15,9 @@ using pruebas::leer_pdf;
 
 constexpr double TOLERANCIA = 0.25; // points; the reader rounds to a third of a point
 
-std::string dibujable(const char* utf8) { return a_winansi(caracteres(utf8)); }
+std::string dibujable(const char* utf8) {
+    return a_winansi(caracteres(utf8));
+}
 
 TEST(DocumentoPdf, paginas_textos_fuentes_y_posiciones_se_leen_como_se_dibujaron) {
     CarpetaTemporal carpeta;
@@ -25,7 +27,8 @@ TEST(DocumentoPdf, paginas_textos_fuentes_y_posiciones_se_leen_como_se_dibujaron
         doc.nueva_pagina(A4_ANCHO, A4_ALTO);
         EXPECT_NEAR(doc.alto_pagina(), 841.89, 0.01);
         doc.texto(dibujable("Título −$ 5,00 ñandú"), Fuente::helvetica_negrita, 16, 44, 700);
-        doc.texto(dibujable("Fecha: 2025-03-01   Apertura: 08:00"), Fuente::helvetica, 9, 40, 650.5);
+        doc.texto(dibujable("Fecha: 2025-03-01   Apertura: 08:00"), Fuente::helvetica, 9, 40,
+                  650.5);
         doc.nueva_pagina(80 * PUNTOS_POR_MM, 147 * PUNTOS_POR_MM);
         EXPECT_NEAR(doc.alto_pagina(), 147 * 72 / 25.4, 0.01);
         doc.texto(dibujable("    sangría"), Fuente::helvetica, 8, 19.84, 100);
@@ -61,7 +64,8 @@ TEST(DocumentoPdf, paginas_textos_fuentes_y_posiciones_se_leen_como_se_dibujaron
         EXPECT_DOUBLE_EQ(l.tamano, e.tamano);
         EXPECT_EQ(l.negrita, e.negrita);
     }
-    EXPECT_EQ(pruebas::fuentes_pdf(ruta), (std::vector<std::string>{"Helvetica", "Helvetica-Bold"}));
+    EXPECT_EQ(pruebas::fuentes_pdf(ruta),
+              (std::vector<std::string>{"Helvetica", "Helvetica-Bold"}));
 }
 
 TEST(DocumentoPdf, un_error_de_la_biblioteca_es_una_excepcion_y_el_documento_sigue_sirviendo) {
