@@ -1,6 +1,7 @@
 #include "arranque/arranque.h"
 
 #include "database/database.h"
+#include "finanzas/esquema_finanzas.h"
 #include "rutas/rutas.h"
 
 namespace quendal {
@@ -12,6 +13,7 @@ void preparar_programa(const std::filesystem::path& base) {
 
 void preparar_tablas() {
     init_db();
+    init_finance_db();
 }
 
 } // namespace quendal
