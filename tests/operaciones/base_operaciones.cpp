@@ -72,6 +72,23 @@ void BaseOperaciones::en_revision(std::int64_t habitacion_id, bool activo) {
     });
 }
 
+void BaseOperaciones::cobrar(std::int64_t reserva_id, std::int64_t importe) {
+    bloque([&](ClosingConnection& c) {
+        c.ejecutar("INSERT OR IGNORE INTO cajas (fecha, apertura_en, fondo_inicial_centavos) "
+                   "VALUES (?, ?, 0)",
+                   {hoy_db(), ahora_db()});
+        const auto caja = c.consultar_uno("SELECT id FROM cajas WHERE fecha = ?", {hoy_db()});
+        const auto mov = c.insertar(
+            "INSERT INTO movimientos_caja (caja_id, fecha_hora, tipo, categoria, descripcion, "
+            "metodo, importe_centavos, reserva_id) "
+            "VALUES (?, ?, 'INGRESO', 'Alojamiento', 'Cobro', 'Efectivo', ?, ?)",
+            {caja->entero("id"), ahora_db(), importe, reserva_id});
+        c.insertar("INSERT INTO pagos_reserva (reserva_id, movimiento_id, tipo, concepto, "
+                   "importe_centavos) VALUES (?, ?, 'PAGO', 'Cobro', ?)",
+                   {reserva_id, mov, importe});
+    });
+}
+
 std::int64_t BaseOperaciones::total(std::int64_t reserva_id) {
     return bloque_lectura([&](ClosingConnection& c) {
         return c.consultar_uno("SELECT total_centavos FROM reservas WHERE id = ?", {reserva_id})

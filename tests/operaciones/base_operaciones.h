@@ -16,7 +16,7 @@ std::chrono::system_clock::time_point instante_local(const std::string& fecha, i
                                                      int minuto = 0, int segundo = 0);
 
 class BaseOperaciones : public BaseTemporal {
-protected:
+public:
     static constexpr const char* HOY = "2026-03-10";
 
     void SetUp() override;
@@ -33,6 +33,9 @@ protected:
     std::int64_t fuera_de_servicio(std::int64_t habitacion_id, const std::string& desde,
                                    const std::optional<std::string>& hasta, bool activo = true);
     void en_revision(std::int64_t habitacion_id, bool activo = true);
+
+    // Takes a payment of the stay in cash.
+    void cobrar(std::int64_t reserva_id, std::int64_t importe);
 
     std::int64_t total(std::int64_t reserva_id);
     std::int64_t habitacion_de(std::int64_t reserva_id);
