@@ -23,6 +23,10 @@ public:
     // --- Shifts ---
     // The open shift (the newest, should the store ever hold two), or nothing.
     std::optional<Turno> turno_activo() const;
+    // Opens a shift on today's open cash box; returns its id. `usuario_id` is
+    // the acting user's account.
+    std::int64_t abrir_turno(const std::string& responsable,
+                             std::optional<std::int64_t> usuario_id = std::nullopt) const;
     // Every shift, newest first, at most `limite`.
     std::vector<Turno> turnos(int limite = 150) const;
     std::optional<Turno> turno(std::int64_t turno_id) const;

@@ -1,4 +1,5 @@
 #include "database/database.h"
+#include "finanzas/finanzas_service.h"
 #include "operaciones/operaciones.h"
 #include "utils/errores.h"
 #include "utils/texto.h"
@@ -39,6 +40,21 @@ std::optional<Turno> Operaciones::_turno_activo_tx(const ClosingConnection& con)
     if (!fila)
         return std::nullopt;
     return turno_de(*fila);
+}
+
+std::int64_t Operaciones::abrir_turno(const std::string& responsable,
+                                      std::optional<std::int64_t> usuario_id) const {
+    const std::string nombre = recortar(responsable);
+    if (nombre.empty())
+        throw ErrorValidacion("Indique el responsable del turno.");
+    return bloque([&](ClosingConnection& con) {
+        const Caja caja = FinanzasService{}._caja_abierta_tx(con);
+        if (_turno_activo_tx(con))
+            throw ErrorValidacion("Ya existe un turno abierto. Ciérrelo antes de comenzar otro.");
+        return con.insertar(
+            "INSERT INTO turnos (caja_id, responsable, inicio, usuario_id) VALUES (?, ?, ?, ?)",
+            {caja.id, nombre, ahora(), usuario_id});
+    });
 }
 
 std::optional<Turno> Operaciones::turno_activo() const {
