@@ -1,6 +1,9 @@
 #pragma once
 // The internal stay ticket: a narrow receipt-style page with the stay's data,
 // its account and every payment and refund. Not a tax document.
+#include "finanzas/registros_reserva.h"
+#include "hotel_service/reserva.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -9,29 +12,12 @@
 
 namespace quendal {
 
-// One payment (`tipo` "PAGO") or refund (any other `tipo`) of the stay.
-struct PagoTicket {
-    std::string tipo;
-    std::string fecha_hora;
-    std::string metodo;
-    std::int64_t importe_centavos = 0;
-};
-
-// What the ticket shows: the reservation with its room `numero` and holder,
-// and the stay's balance (`total`, `pagado` net, `saldo`) in cents.
+// What the ticket shows: the reservation with its room and holder, the
+// stay's balance and its payments and refunds (by time, then id).
 struct DatosTicket {
-    std::int64_t reserva_id = 0;
-    std::string numero;
-    std::string nombre;
-    std::string apellido;
-    std::string dni;
-    std::string fecha_entrada;
-    std::string fecha_salida;
-    std::int64_t cantidad_personas = 0;
-    std::int64_t total = 0;
-    std::int64_t pagado = 0;
-    std::int64_t saldo = 0;
-    std::vector<PagoTicket> pagos;
+    ReservaDetalle reserva;
+    BalanceReserva balance;
+    std::vector<PagoReserva> pagos;
 };
 
 // Draws the ticket into `destino`; `emitido` is the moment of issue as shown

@@ -16,26 +16,48 @@ using pruebas::PdfLeido;
 constexpr double TOLERANCIA = 0.25;
 constexpr double ALTO_A4 = 841.89;
 
-DatosCierre caja_cerrada() {
-    DatosCierre d;
-    d.fecha = "2025-03-05";
-    d.apertura_en = "2025-03-05 08:00:00";
-    d.cierre_en = "2025-03-05 22:10:00";
-    d.fondo_inicial_centavos = 1000000;
-    d.ingresos = 3500000;
-    d.egresos = 200000;
-    d.neto = 3300000;
-    d.efectivo_esperado = 3800000;
-    d.transferencias_ingresos = 500000;
-    d.transferencias_egresos = 0;
-    d.efectivo_contado_centavos = 3799500;
-    d.diferencia = -500;
-    d.nota = "Faltan $5 en la caja";
+Movimiento movimiento(const std::string& fecha_hora, const char* tipo, const char* metodo,
+                      const char* categoria, const std::string& descripcion, std::int64_t importe) {
+    Movimiento m;
+    m.fecha_hora = fecha_hora;
+    m.tipo = tipo;
+    m.metodo = metodo;
+    m.categoria = categoria;
+    m.descripcion = descripcion;
+    m.importe_centavos = importe;
+    return m;
+}
+
+// A closed box with its summary and movements.
+struct CajaCerrada {
+    ResumenCaja resumen;
+    std::vector<Movimiento> movimientos;
+};
+
+CajaCerrada caja_cerrada() {
+    CajaCerrada d;
+    Caja& c = d.resumen.caja;
+    c.fecha = "2025-03-05";
+    c.apertura_en = "2025-03-05 08:00:00";
+    c.estado = "CERRADA";
+    c.cierre_en = "2025-03-05 22:10:00";
+    c.fondo_inicial_centavos = 1000000;
+    c.efectivo_contado_centavos = 3799500;
+    c.nota = "Faltan $5 en la caja";
+    ResumenCaja& r = d.resumen;
+    r.ingresos = 3500000;
+    r.egresos = 200000;
+    r.neto = 3300000;
+    r.efectivo_esperado = 3800000;
+    r.transferencias_ingresos = 500000;
+    r.transferencias_egresos = 0;
+    r.diferencia = -500;
     d.movimientos = {
-        {"2025-03-05 09:30:12", "INGRESO", "Efectivo", "Alojamiento", "Seña al reservar", 3000000},
-        {"2025-03-05 10:05:00", "INGRESO", "Transferencia", "Alojamiento", "Cobro de saldo",
-         500000},
-        {"2025-03-05 18:45:59", "EGRESO", "Efectivo", "Limpieza", "Lavandería", 200000},
+        movimiento("2025-03-05 09:30:12", "INGRESO", "Efectivo", "Alojamiento", "Seña al reservar",
+                   3000000),
+        movimiento("2025-03-05 10:05:00", "INGRESO", "Transferencia", "Alojamiento",
+                   "Cobro de saldo", 500000),
+        movimiento("2025-03-05 18:45:59", "EGRESO", "Efectivo", "Limpieza", "Lavandería", 200000),
     };
     return d;
 }
@@ -66,16 +88,17 @@ void comprobar_renglones(const PdfLeido& pdf, const std::vector<Renglon>& espera
     }
 }
 
-PdfLeido dibujar(const DatosCierre& d, const CarpetaTemporal& carpeta) {
+PdfLeido dibujar(const CajaCerrada& d, const CarpetaTemporal& carpeta) {
     const fs::path ruta = carpeta.ruta() / "cierre.pdf";
-    dibujar_cierre(d, ruta);
+    dibujar_cierre(d.resumen, d.movimientos, ruta);
     return leer_pdf(ruta);
 }
 
 TEST(CierrePdfDibujo, el_cierre_del_dia_tiene_sus_lineas_en_orden_con_estilo_y_posicion) {
     CarpetaTemporal carpeta;
     const fs::path ruta = carpeta.ruta() / "cierre.pdf";
-    dibujar_cierre(caja_cerrada(), ruta);
+    const CajaCerrada d = caja_cerrada();
+    dibujar_cierre(d.resumen, d.movimientos, ruta);
     const PdfLeido pdf = leer_pdf(ruta);
     ASSERT_EQ(pdf.paginas.size(), 1u);
     EXPECT_NEAR(pdf.paginas[0].ancho, 595.28, 0.01);
@@ -107,9 +130,9 @@ TEST(CierrePdfDibujo, el_cierre_del_dia_tiene_sus_lineas_en_orden_con_estilo_y_p
 
 TEST(CierrePdfDibujo, un_cierre_de_otro_dia_avisa_que_fue_fuera_de_fecha) {
     CarpetaTemporal carpeta;
-    DatosCierre d = caja_cerrada();
-    d.cierre_en = "2025-03-06 09:00:00";
-    d.nota.clear();
+    CajaCerrada d = caja_cerrada();
+    d.resumen.caja.cierre_en = "2025-03-06 09:00:00";
+    d.resumen.caja.nota.clear();
     d.movimientos.clear();
     comprobar_renglones(
         dibujar(d, carpeta),
@@ -134,9 +157,9 @@ TEST(CierrePdfDibujo, un_cierre_de_otro_dia_avisa_que_fue_fuera_de_fecha) {
 
 TEST(CierrePdfDibujo, sin_movimientos_ni_nota_el_titulo_movimientos_cierra_el_informe) {
     CarpetaTemporal carpeta;
-    DatosCierre d = caja_cerrada();
+    CajaCerrada d = caja_cerrada();
     d.movimientos.clear();
-    d.nota.clear();
+    d.resumen.caja.nota.clear();
     const PdfLeido pdf = dibujar(d, carpeta);
     ASSERT_FALSE(pdf.lineas.empty());
     EXPECT_EQ(pdf.lineas.back().texto, "MOVIMIENTOS");
@@ -167,9 +190,10 @@ TEST(CierrePdfDibujo, las_lineas_se_cortan_en_110_caracteres_y_los_signos_ajenos
     CarpetaTemporal carpeta;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.movimiento);
-        DatosCierre d = caja_cerrada();
-        d.movimientos = {{"2025-03-05 12:00:00", "INGRESO", "Otro", "Varios", c.descripcion, 100}};
-        d.nota = c.nota;
+        CajaCerrada d = caja_cerrada();
+        d.movimientos = {
+            movimiento("2025-03-05 12:00:00", "INGRESO", "Otro", "Varios", c.descripcion, 100)};
+        d.resumen.caja.nota = c.nota;
         const PdfLeido pdf = dibujar(d, carpeta);
         EXPECT_EQ(pdf.linea("12:00").texto, c.movimiento);
         EXPECT_EQ(pdf.linea("Observaciones").texto, c.observaciones);
@@ -178,14 +202,14 @@ TEST(CierrePdfDibujo, las_lineas_se_cortan_en_110_caracteres_y_los_signos_ajenos
 
 TEST(CierrePdfDibujo, muchas_lineas_siguen_en_paginas_nuevas_que_empiezan_45_puntos_abajo) {
     CarpetaTemporal carpeta;
-    DatosCierre d = caja_cerrada();
-    d.nota = "fin";
+    CajaCerrada d = caja_cerrada();
+    d.resumen.caja.nota = "fin";
     d.movimientos.clear();
     for (int i = 0; i < 80; ++i) {
         char hora[32];
         std::snprintf(hora, sizeof hora, "2025-03-05 %02d:%02d:00", 8 + i / 60, i % 60);
         d.movimientos.push_back(
-            {hora, "INGRESO", "Efectivo", "Varios", "mov " + std::to_string(i + 1), 100});
+            movimiento(hora, "INGRESO", "Efectivo", "Varios", "mov " + std::to_string(i + 1), 100));
     }
     const PdfLeido pdf = dibujar(d, carpeta);
     ASSERT_EQ(pdf.paginas.size(), 3u);

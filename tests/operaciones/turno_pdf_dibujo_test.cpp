@@ -15,25 +15,50 @@ using pruebas::PdfLeido;
 
 constexpr double TOLERANCIA = 0.25;
 
-DatosTurno turno_cerrado() {
-    DatosTurno d;
-    d.turno_id = 7;
-    d.fecha_caja = "2025-03-05";
-    d.responsable = "Lucía Gómez";
-    d.inicio = "2025-03-05 08:00:00";
-    d.fin = "2025-03-05 16:00:00";
-    d.novedades = "Todo en orden.\n\nRevisar aire de la 12 → urgente";
-    d.ingresos = 3500000;
-    d.egresos = 200000;
-    d.desglose = {{"EGRESO", "Efectivo", 200000},
-                  {"INGRESO", "Efectivo", 3000000},
-                  {"INGRESO", "Transferencia", 500000}};
+Movimiento movimiento(const char* fecha_hora, const char* tipo, const char* metodo,
+                      std::int64_t importe, const char* categoria, const std::string& descripcion) {
+    Movimiento m;
+    m.fecha_hora = fecha_hora;
+    m.tipo = tipo;
+    m.metodo = metodo;
+    m.importe_centavos = importe;
+    m.categoria = categoria;
+    m.descripcion = descripcion;
+    return m;
+}
+
+NovedadTurno novedad(const char* creado_en, const char* categoria, const char* habitacion,
+                     const std::string& detalle) {
+    NovedadTurno n;
+    n.creado_en = creado_en;
+    n.categoria = categoria;
+    n.habitacion = habitacion;
+    n.detalle = detalle;
+    return n;
+}
+
+InformeTurno turno_cerrado() {
+    InformeTurno d;
+    d.turno.id = 7;
+    d.turno.fecha_caja = "2025-03-05";
+    d.turno.responsable = "Lucía Gómez";
+    d.turno.inicio = "2025-03-05 08:00:00";
+    d.turno.fin = "2025-03-05 16:00:00";
+    d.turno.estado = "CERRADO";
+    d.turno.novedades = "Todo en orden.\n\nRevisar aire de la 12 → urgente";
+    d.resumen.ingresos = 3500000;
+    d.resumen.egresos = 200000;
+    d.resumen.desglose = {{"EGRESO", "Efectivo", 200000},
+                          {"INGRESO", "Efectivo", 3000000},
+                          {"INGRESO", "Transferencia", 500000}};
     d.movimientos = {
-        {"2025-03-05 09:30:12", "INGRESO", "Efectivo", 3000000, "Alojamiento", "Seña al reservar"},
-        {"2025-03-05 12:00:00", "EGRESO", "Efectivo", 200000, "Limpieza", "Lavandería"},
+        movimiento("2025-03-05 09:30:12", "INGRESO", "Efectivo", 3000000, "Alojamiento",
+                   "Seña al reservar"),
+        movimiento("2025-03-05 12:00:00", "EGRESO", "Efectivo", 200000, "Limpieza", "Lavandería"),
     };
-    d.notas = {{"2025-03-05 10:00:00", "Mantenimiento", "12", "Pierde agua\nllamar plomero"},
-               {"2025-03-05 11:00:00", "Recepción", std::nullopt, "Cliente pidió factura"}};
+    d.novedades = {
+        novedad("2025-03-05 10:00:00", "Mantenimiento", "12", "Pierde agua\nllamar plomero"),
+        novedad("2025-03-05 11:00:00", "Recepción", "", "Cliente pidió factura")};
     return d;
 }
 
@@ -65,7 +90,7 @@ void comprobar_renglones(const PdfLeido& pdf, const std::vector<Renglon>& espera
     EXPECT_EQ(leida, pdf.lineas.size());
 }
 
-PdfLeido dibujar(const DatosTurno& d, const CarpetaTemporal& carpeta) {
+PdfLeido dibujar(const InformeTurno& d, const CarpetaTemporal& carpeta) {
     const fs::path ruta = carpeta.ruta() / "turno.pdf";
     dibujar_turno(d, ruta);
     return leer_pdf(ruta);
@@ -112,13 +137,11 @@ TEST(TurnoPdfDibujo, el_informe_tiene_sus_lineas_en_orden_con_tamano_y_paso) {
 
 TEST(TurnoPdfDibujo, un_turno_vacio_lo_dice_en_movimientos_y_en_novedades) {
     CarpetaTemporal carpeta;
-    DatosTurno d = turno_cerrado();
-    d.ingresos = 0;
-    d.egresos = 0;
-    d.desglose.clear();
+    InformeTurno d = turno_cerrado();
+    d.resumen = {};
     d.movimientos.clear();
-    d.notas.clear();
     d.novedades.clear();
+    d.turno.novedades.clear();
     comprobar_renglones(dibujar(d, carpeta),
                         {
                             {"ORVESSA - INFORME DE TURNO", 16, 30},
@@ -139,15 +162,16 @@ TEST(TurnoPdfDibujo, un_turno_vacio_lo_dice_en_movimientos_y_en_novedades) {
 
 TEST(TurnoPdfDibujo, las_novedades_sin_filas_o_sin_texto_general_no_dicen_sin_novedades) {
     CarpetaTemporal carpeta;
-    DatosTurno solo_general = turno_cerrado();
-    solo_general.notas.clear();
-    DatosTurno solo_filas = turno_cerrado();
-    solo_filas.novedades.clear();
-    for (const DatosTurno* d : {&solo_general, &solo_filas}) {
+    InformeTurno solo_general = turno_cerrado();
+    solo_general.novedades.clear();
+    InformeTurno solo_filas = turno_cerrado();
+    solo_filas.turno.novedades.clear();
+    for (const InformeTurno* d : {&solo_general, &solo_filas}) {
         const PdfLeido pdf = dibujar(*d, carpeta);
         EXPECT_FALSE(pdf.contiene("Sin novedades registradas."));
-        EXPECT_EQ(pdf.contiene("Todo en orden."), !d->novedades.empty());
-        EXPECT_EQ(pdf.contiene("2025-03-05 10:00:00  Mantenimiento / Hab. 12"), !d->notas.empty());
+        EXPECT_EQ(pdf.contiene("Todo en orden."), !d->turno.novedades.empty());
+        EXPECT_EQ(pdf.contiene("2025-03-05 10:00:00  Mantenimiento / Hab. 12"),
+                  !d->novedades.empty());
     }
 }
 
@@ -169,12 +193,13 @@ TEST(TurnoPdfDibujo, los_textos_se_cortan_en_105_caracteres_y_lo_ajeno_a_latin1_
     CarpetaTemporal carpeta;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linea_mov);
-        DatosTurno d = turno_cerrado();
-        d.movimientos = {{"2025-03-05 09:00:00", "INGRESO", "Otro", 100, "Varios", c.descripcion}};
-        d.notas = {{"2025-03-05 10:00:00", "Caja", std::nullopt, c.detalle}};
-        d.novedades = c.novedades;
-        d.ingresos = c.ingresos;
-        d.egresos = c.egresos;
+        InformeTurno d = turno_cerrado();
+        d.movimientos = {
+            movimiento("2025-03-05 09:00:00", "INGRESO", "Otro", 100, "Varios", c.descripcion)};
+        d.novedades = {novedad("2025-03-05 10:00:00", "Caja", "", c.detalle)};
+        d.turno.novedades = c.novedades;
+        d.resumen.ingresos = c.ingresos;
+        d.resumen.egresos = c.egresos;
         const PdfLeido pdf = dibujar(d, carpeta);
         EXPECT_EQ(pdf.linea("    Varios: ").texto, c.linea_mov);
         EXPECT_EQ(pdf.linea(c.linea_detalle.substr(0, 8)).texto, c.linea_detalle);
@@ -185,14 +210,14 @@ TEST(TurnoPdfDibujo, los_textos_se_cortan_en_105_caracteres_y_lo_ajeno_a_latin1_
 
 TEST(TurnoPdfDibujo, muchos_movimientos_siguen_en_paginas_nuevas_que_empiezan_45_puntos_abajo) {
     CarpetaTemporal carpeta;
-    DatosTurno d = turno_cerrado();
-    d.desglose.clear();
-    d.notas.clear();
+    InformeTurno d = turno_cerrado();
+    d.resumen.desglose.clear();
     d.novedades.clear();
+    d.turno.novedades.clear();
     d.movimientos.clear();
     for (int i = 1; i <= 40; ++i)
-        d.movimientos.push_back({"2025-03-05 09:00:00", "INGRESO", "Efectivo", 100, "Varios",
-                                 "mov " + std::to_string(i)});
+        d.movimientos.push_back(movimiento("2025-03-05 09:00:00", "INGRESO", "Efectivo", 100,
+                                           "Varios", "mov " + std::to_string(i)));
     const PdfLeido pdf = dibujar(d, carpeta);
     ASSERT_EQ(pdf.paginas.size(), 3u);
 

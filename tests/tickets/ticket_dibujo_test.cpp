@@ -19,21 +19,29 @@ using pruebas::PdfLeido;
 constexpr double MM = 72.0 / 25.4;
 constexpr double TOLERANCIA = 0.25;
 
+PagoReserva pago(const char* tipo, const char* fecha_hora, const char* metodo,
+                 std::int64_t importe) {
+    PagoReserva p;
+    p.tipo = tipo;
+    p.fecha_hora = fecha_hora;
+    p.metodo = metodo;
+    p.importe_centavos = importe;
+    return p;
+}
+
 DatosTicket estadia() {
     DatosTicket d;
-    d.reserva_id = 17;
-    d.numero = "104";
-    d.nombre = "María José";
-    d.apellido = "Núñez";
-    d.dni = "30111222";
-    d.fecha_entrada = "2025-03-04";
-    d.fecha_salida = "2025-03-06";
-    d.cantidad_personas = 2;
-    d.total = 10000000;
-    d.pagado = 2500000;
-    d.saldo = 7500000;
-    d.pagos = {{"PAGO", "2025-03-04 10:15:30", "Efectivo", 3000000},
-               {"DEVOLUCION", "2025-03-04 11:00:05", "Transferencia", 500000}};
+    d.reserva.id = 17;
+    d.reserva.habitacion = "104";
+    d.reserva.nombre = "María José";
+    d.reserva.apellido = "Núñez";
+    d.reserva.dni = "30111222";
+    d.reserva.fecha_entrada = "2025-03-04";
+    d.reserva.fecha_salida = "2025-03-06";
+    d.reserva.cantidad_personas = 2;
+    d.balance = {10000000, 2500000, 7500000, "CHECK-IN"};
+    d.pagos = {pago("PAGO", "2025-03-04 10:15:30", "Efectivo", 3000000),
+               pago("DEVOLUCION", "2025-03-04 11:00:05", "Transferencia", 500000)};
     return d;
 }
 
@@ -99,7 +107,7 @@ TEST(TicketDibujo, cada_pago_agrega_doce_milimetros_de_alto) {
     for (std::size_t pagos : {0u, 1u, 5u}) {
         SCOPED_TRACE(pagos);
         DatosTicket d = estadia();
-        d.pagos.assign(pagos, {"PAGO", "2025-03-04 10:15:30", "Tarjeta", 100});
+        d.pagos.assign(pagos, pago("PAGO", "2025-03-04 10:15:30", "Tarjeta", 100));
         const fs::path ruta = carpeta.ruta() / ("t" + std::to_string(pagos) + ".pdf");
         dibujar_ticket(d, "05/03/2025 14:07", ruta);
         const PdfLeido pdf = leer_pdf(ruta);
@@ -135,9 +143,9 @@ TEST(TicketDibujo, el_titular_se_corta_en_49_caracteres_y_lo_que_latin1_no_tiene
     for (const auto& c : casos) {
         SCOPED_TRACE(c.cliente);
         DatosTicket d = estadia();
-        d.nombre = c.nombre;
-        d.apellido = c.apellido;
-        d.dni = c.dni;
+        d.reserva.nombre = c.nombre;
+        d.reserva.apellido = c.apellido;
+        d.reserva.dni = c.dni;
         const fs::path ruta = carpeta.ruta() / ("t" + std::to_string(n++) + ".pdf");
         dibujar_ticket(d, "05/03/2025 14:07", ruta);
         const PdfLeido pdf = leer_pdf(ruta);
