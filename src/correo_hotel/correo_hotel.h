@@ -33,4 +33,8 @@ bool smtp_configurado();
 bool enviar_pdf(const std::string& asunto, const std::string& mensaje,
                 const std::filesystem::path& adjunto);
 
+// Mails the closing report of a closed cash box (generated when missing).
+// Refuses "La caja debe estar cerrada." for a missing or open box.
+void email_caja(std::int64_t caja_id);
+
 } // namespace quendal
