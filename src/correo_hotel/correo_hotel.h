@@ -33,6 +33,12 @@ bool smtp_configurado();
 bool enviar_pdf(const std::string& asunto, const std::string& mensaje,
                 const std::filesystem::path& adjunto);
 
+// Mails the report of a closed shift (generated when missing) and, only
+// after a successful send, sets the shift's `email_enviado` to now. Refuses
+// "Sólo puede generarse el PDF de un turno cerrado." for a missing or open
+// shift.
+void email_turno(std::int64_t turno_id);
+
 // Mails the closing report of a closed cash box (generated when missing).
 // Refuses "La caja debe estar cerrada." for a missing or open box.
 void email_caja(std::int64_t caja_id);
