@@ -13,4 +13,5 @@ apt-get install -y --no-install-recommends \
   python3 python3-aiosmtpd gnome-keyring dbus dbus-x11 libsecret-tools \
   poppler-utils xvfb xauth x11-utils imagemagick \
   fonts-dejavu-core fonts-noto-color-emoji \
-  clang-format
+  clang-format \
+  libsecret-1-0
