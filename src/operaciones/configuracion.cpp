@@ -18,7 +18,9 @@ template <class Pares> void guardar(const Pares& pares) {
 
 } // namespace
 
-std::string ahora() { return ahora_db(); }
+std::string ahora() {
+    return ahora_db();
+}
 
 std::string config_leer(std::string_view clave, std::string_view por_defecto) {
     const auto fila = bloque_lectura([&](ClosingConnection& con) {
@@ -28,8 +30,12 @@ std::string config_leer(std::string_view clave, std::string_view por_defecto) {
     return fila ? fila->texto("valor") : std::string(por_defecto);
 }
 
-void config_guardar(std::initializer_list<ParConfig> pares) { guardar(pares); }
+void config_guardar(std::initializer_list<ParConfig> pares) {
+    guardar(pares);
+}
 
-void config_guardar(const std::vector<ParConfig>& pares) { guardar(pares); }
+void config_guardar(const std::vector<ParConfig>& pares) {
+    guardar(pares);
+}
 
 } // namespace quendal

@@ -80,8 +80,8 @@ void agregar_columna_entera(ClosingConnection& con, const char* tabla, const cha
 } // namespace
 
 void init_operaciones_db() {
-    const bool nueva = bloque_lectura(
-        [](ClosingConnection& con) { return !con.tabla_existe("turnos"); });
+    const bool nueva =
+        bloque_lectura([](ClosingConnection& con) { return !con.tabla_existe("turnos"); });
     if (nueva)
         backup_database();
     bloque([](ClosingConnection& con) {

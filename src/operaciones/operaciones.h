@@ -5,6 +5,7 @@
 // transaction.
 #include "database/conexion.h"
 #include "finanzas/importes.h"
+#include "finanzas/registros_caja.h"
 #include "operaciones/configuracion.h"
 #include "operaciones/esquema_operaciones.h"
 #include "operaciones/registros_estadia.h"
@@ -22,6 +23,10 @@ public:
     // --- Shifts ---
     // The open shift (the newest, should the store ever hold two), or nothing.
     std::optional<Turno> turno_activo() const;
+    // Opens a shift on today's open cash box; returns its id. `usuario_id` is
+    // the acting user's account.
+    std::int64_t abrir_turno(const std::string& responsable,
+                             std::optional<std::int64_t> usuario_id = std::nullopt) const;
     // Every shift, newest first, at most `limite`.
     std::vector<Turno> turnos(int limite = 150) const;
     std::optional<Turno> turno(std::int64_t turno_id) const;
@@ -29,6 +34,8 @@ public:
     std::vector<NovedadTurno> novedades(std::int64_t turno_id) const;
     // Sums of the movements tagged with the shift.
     ResumenTurno resumen_turno(std::int64_t turno_id) const;
+    // The movements tagged with the shift, by `fecha_hora` then id.
+    std::vector<Movimiento> movimientos_turno(std::int64_t turno_id) const;
 
     // --- Room change ---
     // Moves a live stay to room `nueva_id` for the rest of its stay; returns

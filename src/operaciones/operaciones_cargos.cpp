@@ -32,8 +32,9 @@ std::optional<Fila> leer_reserva_tx(const ClosingConnection& con, std::int64_t r
 }
 
 CargoExtra cargo_de(const Fila& f) {
-    return {f.entero("id"),       f.entero("reserva_id"), f.texto("descripcion"),
-            f.entero("importe_centavos"), f.texto("creado_en"), f.texto_o_nulo("eliminado_en")};
+    return {f.entero("id"),         f.entero("reserva_id"),
+            f.texto("descripcion"), f.entero("importe_centavos"),
+            f.texto("creado_en"),   f.texto_o_nulo("eliminado_en")};
 }
 
 } // namespace
@@ -85,9 +86,9 @@ std::int64_t Operaciones::agregar_cargo(std::int64_t reserva_id, const std::stri
 
 void Operaciones::quitar_cargo(std::int64_t cargo_id, const std::string& origen) const {
     bloque([&](ClosingConnection& con) {
-        const auto fila = con.consultar_uno(
-            "SELECT * FROM cargos_extra WHERE id = ? AND (eliminado_en IS NULL OR eliminado_en = '')",
-            {cargo_id});
+        const auto fila = con.consultar_uno("SELECT * FROM cargos_extra WHERE id = ? AND "
+                                            "(eliminado_en IS NULL OR eliminado_en = '')",
+                                            {cargo_id});
         if (!fila)
             throw ErrorValidacion("El cargo ya fue eliminado o no existe.");
         const CargoExtra cargo = cargo_de(*fila);

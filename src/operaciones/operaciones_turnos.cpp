@@ -1,4 +1,5 @@
 #include "database/database.h"
+#include "finanzas/finanzas_service.h"
 #include "operaciones/operaciones.h"
 #include "utils/errores.h"
 #include "utils/texto.h"
@@ -39,6 +40,21 @@ std::optional<Turno> Operaciones::_turno_activo_tx(const ClosingConnection& con)
     if (!fila)
         return std::nullopt;
     return turno_de(*fila);
+}
+
+std::int64_t Operaciones::abrir_turno(const std::string& responsable,
+                                      std::optional<std::int64_t> usuario_id) const {
+    const std::string nombre = recortar(responsable);
+    if (nombre.empty())
+        throw ErrorValidacion("Indique el responsable del turno.");
+    return bloque([&](ClosingConnection& con) {
+        const Caja caja = FinanzasService{}._caja_abierta_tx(con);
+        if (_turno_activo_tx(con))
+            throw ErrorValidacion("Ya existe un turno abierto. Ciérrelo antes de comenzar otro.");
+        return con.insertar(
+            "INSERT INTO turnos (caja_id, responsable, inicio, usuario_id) VALUES (?, ?, ?, ?)",
+            {caja.id, nombre, ahora(), usuario_id});
+    });
 }
 
 std::optional<Turno> Operaciones::turno_activo() const {
@@ -91,6 +107,21 @@ ResumenTurno Operaciones::resumen_turno(std::int64_t turno_id) const {
             r.egresos += d.total;
         r.desglose.push_back(std::move(d));
     }
+    return r;
+}
+
+std::vector<Movimiento> Operaciones::movimientos_turno(std::int64_t turno_id) const {
+    const auto filas = bloque_lectura([&](ClosingConnection& con) {
+        return con.consultar("SELECT * FROM movimientos_caja WHERE turno_id = ? "
+                             "ORDER BY fecha_hora, id",
+                             {turno_id});
+    });
+    std::vector<Movimiento> r;
+    for (const auto& f : filas)
+        r.push_back({f.entero("id"), f.entero("caja_id"), f.texto("fecha_hora"), f.texto("tipo"),
+                     f.texto("categoria"), f.texto("descripcion"), f.texto("metodo"),
+                     f.entero("importe_centavos"), f.entero_o_nulo("reserva_id"),
+                     f.entero_o_nulo("compra_id"), f.entero_o_nulo("turno_id")});
     return r;
 }
 

@@ -27,4 +27,12 @@ int ultimo_error_red();
 // never shared with another listener on the same port.
 void opciones_socket_escucha(std::uintptr_t socket);
 
+// Makes the console show UTF-8 text (a no-op where it always does).
+void consola_utf8();
+
+// Reads one line from the standard input without showing what is typed when
+// the input is a console (a piped input is read as it comes). The line ends
+// are dropped. False at the end of the input.
+bool leer_linea_sin_eco(std::string& linea);
+
 } // namespace quendal::plataforma
