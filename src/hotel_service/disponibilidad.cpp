@@ -98,9 +98,9 @@ HotelService::habitaciones_disponibles(const std::string& fecha_entrada,
             "   WHERE v.habitacion_id = h.id AND v.activo = 1))") +
         sql_hotel::ORDEN_HABITACIONES;
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(con.consultar(sql, {cantidad_personas, fecha_entrada, fecha_salida,
+        return filas_hotel::todas(con.consultar(sql, {cantidad_personas, fecha_entrada, fecha_salida,
                                                 excluir, llega_hoy}),
-                            filas::habitacion);
+                            filas_hotel::habitacion);
     });
 }
 

@@ -50,7 +50,7 @@ std::optional<ProximaReserva> HotelService::_proxima_tx(const ClosingConnection&
         {habitacion_id, hoy});
     if (!fila)
         return std::nullopt;
-    ProximaReserva p = filas::proxima_reserva(*fila);
+    ProximaReserva p = filas_hotel::proxima_reserva(*fila);
     p.dias_faltan = dias_entre(hoy, p.fecha_entrada);
     return p;
 }
@@ -120,8 +120,8 @@ HotelService::reservas_pendientes_habitacion(std::int64_t habitacion_id,
         " WHERE r.habitacion_id = ? AND r.estado = 'RESERVADA' AND r.fecha_salida >= ?"
         " ORDER BY r.fecha_entrada, r.id LIMIT ?";
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(con.consultar(sql, {habitacion_id, hoy, limite}),
-                            filas::reserva_pendiente);
+        return filas_hotel::todas(con.consultar(sql, {habitacion_id, hoy, limite}),
+                            filas_hotel::reserva_pendiente);
     });
 }
 
@@ -135,7 +135,7 @@ std::vector<LlegadaPendienteRevision> HotelService::pendientes_revision_con_lleg
         " AND EXISTS (SELECT 1 FROM revision_habitaciones v WHERE v.habitacion_id = h.id"
         " AND v.activo = 1) ORDER BY h.numero";
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(con.consultar(sql, {hoy}), filas::llegada_pendiente);
+        return filas_hotel::todas(con.consultar(sql, {hoy}), filas_hotel::llegada_pendiente);
     });
 }
 

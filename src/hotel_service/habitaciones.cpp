@@ -37,7 +37,7 @@ std::vector<Habitacion> HotelService::listar_habitaciones(std::string_view termi
                         " OR h.piso LIKE ? OR h.tipo LIKE ? OR h.observaciones LIKE ?)") +
                 sql_hotel::ORDEN_HABITACIONES,
             {patron, patron, patron, patron});
-        return filas::todas(filas, filas::habitacion);
+        return filas_hotel::todas(filas, filas_hotel::habitacion);
     });
 }
 
@@ -46,7 +46,7 @@ std::optional<Habitacion> HotelService::_habitacion_tx(const ClosingConnection& 
     const auto fila = con.consultar_uno("SELECT * FROM habitaciones WHERE id = ?", {habitacion_id});
     if (!fila)
         return std::nullopt;
-    return filas::habitacion(*fila);
+    return filas_hotel::habitacion(*fila);
 }
 
 std::optional<Habitacion> HotelService::obtener_habitacion(std::int64_t habitacion_id) const {

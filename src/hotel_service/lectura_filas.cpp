@@ -1,6 +1,6 @@
 #include "hotel_service/lectura_filas.h"
 
-namespace quendal::filas {
+namespace quendal::filas_hotel {
 
 Habitacion habitacion(const Fila& f) {
     return Habitacion{f.entero("id"),         f.texto("numero"),  f.texto("piso"),
@@ -139,4 +139,4 @@ FueraServicio fuera_servicio(const Fila& f) {
                          f.texto("piso")};
 }
 
-} // namespace quendal::filas
+} // namespace quendal::filas_hotel

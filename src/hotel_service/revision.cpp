@@ -54,13 +54,13 @@ HotelService::detalle_revision_actual(std::int64_t habitacion_id) const {
                 {habitacion_id, hoy, hoy});
         if (!fila)
             return std::nullopt;
-        return filas::registro_pendiente(*fila);
+        return filas_hotel::registro_pendiente(*fila);
     });
 }
 
 std::vector<PendienteListado> HotelService::listar_pendientes_revision() const {
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(
+        return filas_hotel::todas(
             con.consultar(
                 "SELECT v.id, v.habitacion_id, h.numero, h.piso, v.motivo, v.observaciones,"
                 " v.creado_en, 'revision' AS origen FROM revision_habitaciones v"
@@ -70,7 +70,7 @@ std::vector<PendienteListado> HotelService::listar_pendientes_revision() const {
                 " f.creado_en, 'legacy' AS origen FROM fuera_servicio f"
                 " JOIN habitaciones h ON h.id = f.habitacion_id WHERE f.activo = 1"
                 " ORDER BY creado_en DESC, origen DESC, id DESC"),
-            filas::pendiente_listado);
+            filas_hotel::pendiente_listado);
     });
 }
 
