@@ -23,8 +23,8 @@ std::optional<DatosEstadoHabitacion> estadia_en_curso(const ClosingConnection& c
         {habitacion_id});
     if (!fila)
         return std::nullopt;
-    return DatosEstadoHabitacion{fila->entero("id"),           fila->texto("nombre"),
-                                 fila->texto("apellido"),      fila->texto("fecha_entrada"),
+    return DatosEstadoHabitacion{fila->entero("id"),          fila->texto("nombre"),
+                                 fila->texto("apellido"),     fila->texto("fecha_entrada"),
                                  fila->texto("fecha_salida"), std::nullopt};
 }
 
@@ -55,8 +55,8 @@ std::optional<ProximaReserva> HotelService::_proxima_tx(const ClosingConnection&
     return p;
 }
 
-EstadoHabitacion HotelService::_estado_tx(const ClosingConnection& con,
-                                          std::int64_t habitacion_id, const std::string& hoy) {
+EstadoHabitacion HotelService::_estado_tx(const ClosingConnection& con, std::int64_t habitacion_id,
+                                          const std::string& hoy) {
     if (_pendiente_revision_tx(con, habitacion_id) ||
         _fuera_servicio_tx(con, habitacion_id, hoy, hoy))
         return {std::string(estado_dia::PENDIENTE_REVISION), std::nullopt};
@@ -92,12 +92,11 @@ ResumenHoy HotelService::resumen_hoy() const {
             if (codigo == estado_dia::PENDIENTE_REVISION)
                 ++r.pendientes_revision;
         }
-        r.reservadas_hoy =
-            con.consultar_uno("SELECT COUNT(*) AS n FROM reservas"
-                              " WHERE substr(checkin_real, 1, 10) = ?"
-                              " AND estado IN ('CHECK-IN', 'FINALIZADA')",
-                              {hoy})
-                ->entero("n");
+        r.reservadas_hoy = con.consultar_uno("SELECT COUNT(*) AS n FROM reservas"
+                                             " WHERE substr(checkin_real, 1, 10) = ?"
+                                             " AND estado IN ('CHECK-IN', 'FINALIZADA')",
+                                             {hoy})
+                               ->entero("n");
         return r;
     });
 }
@@ -121,7 +120,7 @@ HotelService::reservas_pendientes_habitacion(std::int64_t habitacion_id,
         " ORDER BY r.fecha_entrada, r.id LIMIT ?";
     return bloque_lectura([&](ClosingConnection& con) {
         return filas_hotel::todas(con.consultar(sql, {habitacion_id, hoy, limite}),
-                            filas_hotel::reserva_pendiente);
+                                  filas_hotel::reserva_pendiente);
     });
 }
 

@@ -86,7 +86,7 @@ std::vector<HuespedBuscado> HotelService::buscar_huespedes(std::string_view term
     const std::string hoy = hoy_db();
     return bloque_lectura([&](ClosingConnection& con) {
         return filas_hotel::todas(con.consultar(SQL_BUSCAR_HUESPEDES, {hoy, patron}),
-                            filas_hotel::huesped_buscado);
+                                  filas_hotel::huesped_buscado);
     });
 }
 

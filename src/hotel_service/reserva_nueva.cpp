@@ -19,14 +19,11 @@ void vincular_huesped(ClosingConnection& con, std::int64_t reserva_id, std::int6
 
 } // namespace
 
-std::int64_t HotelService::crear_reserva(std::int64_t habitacion_id, const DatosHuesped& titular,
-                                         const std::string& fecha_entrada,
-                                         const std::string& fecha_salida,
-                                         std::int64_t cantidad_personas,
-                                         const std::string& observaciones,
-                                         const std::vector<DatosHuesped>& acompanantes,
-                                         std::int64_t total_centavos, std::int64_t sena_centavos,
-                                         const std::string& metodo_sena) const {
+std::int64_t HotelService::crear_reserva(
+    std::int64_t habitacion_id, const DatosHuesped& titular, const std::string& fecha_entrada,
+    const std::string& fecha_salida, std::int64_t cantidad_personas,
+    const std::string& observaciones, const std::vector<DatosHuesped>& acompanantes,
+    std::int64_t total_centavos, std::int64_t sena_centavos, const std::string& metodo_sena) const {
     const std::string hoy = hoy_db();
     // Checks and writes under one write lock, so that no other booking can
     // take the room in between.
@@ -54,8 +51,8 @@ std::int64_t HotelService::crear_reserva(std::int64_t habitacion_id, const Datos
             "INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada,"
             " fecha_salida, cantidad_personas, estado, observaciones, total_centavos)"
             " VALUES (?, ?, ?, ?, ?, ?, 'RESERVADA', ?, ?)",
-            {habitacion_id, titular_id, ahora_db(), fecha_entrada, fecha_salida,
-             cantidad_personas, recortar(observaciones), total_centavos});
+            {habitacion_id, titular_id, ahora_db(), fecha_entrada, fecha_salida, cantidad_personas,
+             recortar(observaciones), total_centavos});
         vincular_huesped(con, reserva_id, titular_id, true);
         for (DatosHuesped a : acompanantes) {
             a.nombre = recortar(a.nombre);

@@ -54,7 +54,7 @@ std::vector<ReservaListada> HotelService::listar_reservas(bool incluir_cerradas,
         " ORDER BY r.fecha_entrada DESC, h.numero LIMIT 500";
     return bloque_lectura([&](ClosingConnection& con) {
         return filas_hotel::todas(con.consultar(sql, {patron, incluir_cerradas}),
-                            filas_hotel::reserva_listada);
+                                  filas_hotel::reserva_listada);
     });
 }
 

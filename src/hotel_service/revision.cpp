@@ -62,8 +62,9 @@ std::vector<PendienteListado> HotelService::listar_pendientes_revision() const {
     return bloque_lectura([&](ClosingConnection& con) {
         return filas_hotel::todas(
             con.consultar(
-                "SELECT v.id, v.habitacion_id, h.numero, h.piso, v.motivo, v.observaciones,"
-                " v.creado_en, 'revision' AS origen FROM revision_habitaciones v"
+                "SELECT v.id AS id, v.habitacion_id, h.numero, h.piso, v.motivo,"
+                " v.observaciones, v.creado_en AS creado_en, 'revision' AS origen"
+                " FROM revision_habitaciones v"
                 " JOIN habitaciones h ON h.id = v.habitacion_id WHERE v.activo = 1"
                 " UNION ALL"
                 " SELECT f.id, f.habitacion_id, h.numero, h.piso, f.motivo, f.observaciones,"

@@ -27,8 +27,8 @@ TEST_F(Habitaciones, se_listan_por_numero_de_piso_y_luego_por_numero_como_texto)
     habitacion("101", "1");
     habitacion("A1", "Altillo");
     habitacion("3B", "3B");
-    EXPECT_EQ(numeros(), (std::vector<std::string>{"101", "102", "201", "3B", "10", "9", "A1",
-                                                   "PB1"}));
+    EXPECT_EQ(numeros(),
+              (std::vector<std::string>{"101", "102", "201", "3B", "10", "9", "A1", "PB1"}));
 }
 
 TEST_F(Habitaciones, la_busqueda_mira_numero_piso_tipo_y_observaciones_de_las_activas) {
@@ -39,9 +39,8 @@ TEST_F(Habitaciones, la_busqueda_mira_numero_piso_tipo_y_observaciones_de_las_ac
         std::string termino;
         std::vector<std::string> esperados;
     } casos[] = {
-        {"", {"101", "102", "201"}},   {"  suite ", {"101"}},    {"MAR", {"101"}},
-        {"02", {"102"}},               {"2", {"102", "201"}},    {"trip", {"201"}},
-        {"nada", {}},
+        {"", {"101", "102", "201"}}, {"  suite ", {"101"}}, {"MAR", {"101"}}, {"02", {"102"}},
+        {"2", {"102", "201"}},       {"trip", {"201"}},     {"nada", {}},
     };
     for (const auto& c : casos)
         EXPECT_EQ(numeros(c.termino), c.esperados) << "término \"" << c.termino << "\"";
@@ -73,11 +72,15 @@ TEST_F(Habitaciones, datos_invalidos_se_rechazan_en_orden_y_no_guardan_nada) {
     const struct {
         std::string numero, piso, capacidad, mensaje;
     } casos[] = {
-        {"", "1", "x", obligatorios},   {"101", "  ", "2", obligatorios},
-        {"101", "1", "3.5", solo_numeros}, {"101", "1", "-1", solo_numeros},
-        {"101", "1", "tres", solo_numeros}, {"101", "1", "", solo_numeros},
+        {"", "1", "x", obligatorios},
+        {"101", "  ", "2", obligatorios},
+        {"101", "1", "3.5", solo_numeros},
+        {"101", "1", "-1", solo_numeros},
+        {"101", "1", "tres", solo_numeros},
+        {"101", "1", "", solo_numeros},
         {"101", "1", "99999999999999999999", solo_numeros},
-        {"101", "1", "0", mayor_a_cero},   {"101", "1", " 00 ", mayor_a_cero},
+        {"101", "1", "0", mayor_a_cero},
+        {"101", "1", " 00 ", mayor_a_cero},
     };
     for (const auto& c : casos)
         EXPECT_EQ(mensaje_de([&] { hotel.guardar_habitacion(c.numero, c.piso, "", c.capacidad); }),

@@ -25,7 +25,9 @@ void HotelPrueba::fijar_hoy(const std::string& fecha, const std::string& hora) {
     fijar_reloj([instante] { return instante; });
 }
 
-std::string HotelPrueba::dia(int dias) const { return sumar_dias(hoy_db(), dias); }
+std::string HotelPrueba::dia(int dias) const {
+    return sumar_dias(hoy_db(), dias);
+}
 
 std::int64_t HotelPrueba::habitacion(const std::string& numero, const std::string& piso,
                                      std::int64_t capacidad) {
@@ -51,7 +53,9 @@ std::int64_t HotelPrueba::alojar(std::int64_t habitacion_id, const std::string& 
     return id;
 }
 
-void HotelPrueba::abrir_caja() { finanzas.abrir_caja(std::int64_t{0}); }
+void HotelPrueba::abrir_caja() {
+    finanzas.abrir_caja(std::int64_t{0});
+}
 
 std::string HotelPrueba::estado(std::int64_t reserva_id) const {
     return bloque_lectura([&](ClosingConnection& con) {

@@ -21,8 +21,8 @@ protected:
             const auto f = con.consultar_uno("SELECT * FROM huespedes WHERE id = ?", {id});
             if (!f)
                 return std::nullopt;
-            return Huesped{f->entero("id"),     f->texto("nombre"),        f->texto("apellido"),
-                           f->texto("dni"),     f->texto("celular"),       f->texto("email"),
+            return Huesped{f->entero("id"),           f->texto("nombre"),   f->texto("apellido"),
+                           f->texto("dni"),           f->texto("celular"),  f->texto("email"),
                            f->texto("observaciones"), f->texto("creado_en")};
         });
     }
@@ -39,8 +39,8 @@ protected:
 };
 
 TEST_F(Huespedes, crear_recorta_y_exige_nombre_y_apellido) {
-    const auto id = hotel.crear_huesped(" Ana ", " García ", " 30111222 ", " 11 5555 ",
-                                        " ana@x.com ", " VIP ");
+    const auto id =
+        hotel.crear_huesped(" Ana ", " García ", " 30111222 ", " 11 5555 ", " ana@x.com ", " VIP ");
     EXPECT_EQ(*leer(id), (Huesped{id, "Ana", "García", "30111222", "11 5555", "ana@x.com", "VIP",
                                   "2026-03-10 10:00:00"}));
     for (const auto& [nombre, apellido] :
@@ -53,8 +53,8 @@ TEST_F(Huespedes, crear_recorta_y_exige_nombre_y_apellido) {
 TEST_F(Huespedes, actualizar_escribe_los_seis_campos_recortados) {
     const auto id = hotel.crear_huesped("Ana", "García", "1", "2", "3", "4");
     hotel.actualizar_huesped(id, " Ana María ", " García ", "", " 11 ", "", "");
-    EXPECT_EQ(*leer(id), (Huesped{id, "Ana María", "García", "", "11", "", "",
-                                  "2026-03-10 10:00:00"}));
+    EXPECT_EQ(*leer(id),
+              (Huesped{id, "Ana María", "García", "", "11", "", "", "2026-03-10 10:00:00"}));
     hotel.actualizar_huesped(id + 50, "X", "Y");
     EXPECT_EQ(contar("huespedes"), 1);
 }

@@ -28,9 +28,9 @@ protected:
 
 TEST_F(Reservas, una_reserva_guarda_titular_estadia_y_vinculos) {
     const auto h = habitacion("101", "1", 3);
-    const auto id = hotel.crear_reserva(
-        h, {" Ana ", " García ", " 301 ", " 11 ", " a@x ", " vegana "}, dia(2), dia(5), 3,
-        "  tarde  ", {}, 150000);
+    const auto id =
+        hotel.crear_reserva(h, {" Ana ", " García ", " 301 ", " 11 ", " a@x ", " vegana "}, dia(2),
+                            dia(5), 3, "  tarde  ", {}, 150000);
     const auto r = hotel.obtener_reserva(id);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->habitacion_id, h);
@@ -142,11 +142,11 @@ TEST_F(Reservas, una_sena_igual_al_total_se_cobra_dentro_de_la_reserva) {
     EXPECT_EQ(pagos[0].metodo, "Transferencia");
     EXPECT_EQ(pagos[0].tipo, "PAGO");
     EXPECT_EQ(finanzas.balance_reserva(id).saldo, 0);
-    EXPECT_EQ(mensaje_de([&] {
-                  hotel.crear_reserva(h, {"Ana", "García"}, dia(5), dia(6), 2, "", {}, 50000,
-                                      50001);
-              }),
-              "El total y la seña deben ser válidos, y la seña no puede superar el total.");
+    EXPECT_EQ(
+        mensaje_de([&] {
+            hotel.crear_reserva(h, {"Ana", "García"}, dia(5), dia(6), 2, "", {}, 50000, 50001);
+        }),
+        "El total y la seña deben ser válidos, y la seña no puede superar el total.");
     EXPECT_EQ(contar("reservas"), 1);
 }
 
@@ -233,7 +233,8 @@ TEST_F(Reservas, las_verificaciones_de_un_cambio_van_en_orden) {
         {id, revision + 10, dia(1), dia(2), 1, "La habitación no existe."},
         {id, h, dia(4), dia(6), 3, "La cantidad de personas supera la capacidad de la habitación."},
         {id, h, dia(4), dia(6), 2, "Las nuevas fechas se superponen con otra reserva/estadía."},
-        {id, bloqueada, dia(7), dia(9), 1, "La habitación no se encuentra disponible en esas fechas."},
+        {id, bloqueada, dia(7), dia(9), 1,
+         "La habitación no se encuentra disponible en esas fechas."},
         {id, revision, dia(0), dia(1), 1,
          "La habitación está pendiente de revisión y no puede recibir un check-in hoy."},
         {cerrada + 10, h, dia(30), dia(31), 1, "Reserva inexistente."},
@@ -260,8 +261,8 @@ TEST_F(Reservas, una_estadia_alojada_puede_cambiar_sus_fechas) {
 TEST_F(Reservas, la_lista_filtra_por_titular_o_habitacion_y_oculta_las_cerradas) {
     const auto h1 = habitacion("101");
     const auto h2 = habitacion("202", "2");
-    const auto a = reservar(h1, dia(1), dia(2), 0, {"Ana", "García", "301", "11-1"},
-                            {{"Luis", "Busqueda"}});
+    const auto a =
+        reservar(h1, dia(1), dia(2), 0, {"Ana", "García", "301", "11-1"}, {{"Luis", "Busqueda"}});
     const auto b = reservar(h2, dia(1), dia(2), 0, {"Beto", "Ruiz", "", "", "beto@busqueda"});
     const auto c = reservar(h1, dia(3), dia(4), 0, {"Caro", "Paz"});
     const auto d = reservar(h2, dia(5), dia(6), 0, {"Dani", "Gil"});
@@ -274,10 +275,10 @@ TEST_F(Reservas, la_lista_filtra_por_titular_o_habitacion_y_oculta_las_cerradas)
         std::string termino;
         std::vector<std::int64_t> esperadas;
     } casos[] = {
-        {false, "", {e, a, b}},      {true, "", {e, d, c, a, b}},
-        {false, "garc", {a}},        {false, "301", {a}},
-        {false, "11-1", {a}},        {false, "202", {e, b}},
-        {true, "PAZ", {c}},          {false, "PAZ", {}},
+        {false, "", {e, a, b}},  {true, "", {e, d, c, a, b}},
+        {false, "garc", {a}},    {false, "301", {a}},
+        {false, "11-1", {a}},    {false, "202", {e, b}},
+        {true, "PAZ", {c}},      {false, "PAZ", {}},
         {false, "busqueda", {}}, // neither companions nor e-mail are searched
     };
     for (const auto& caso : casos)
@@ -295,8 +296,8 @@ TEST_F(Reservas, la_lista_filtra_por_titular_o_habitacion_y_oculta_las_cerradas)
 TEST_F(Reservas, cancelar_conserva_los_pagos_y_no_necesita_caja) {
     const auto h = habitacion("101");
     abrir_caja();
-    const auto id = hotel.crear_reserva(h, {"Ana", "García"}, dia(1), dia(3), 1, "", {}, 90000,
-                                        30000);
+    const auto id =
+        hotel.crear_reserva(h, {"Ana", "García"}, dia(1), dia(3), 1, "", {}, 90000, 30000);
     finanzas.cerrar_caja(std::int64_t{30000});
     hotel.cancelar_reserva(id);
     EXPECT_EQ(estado(id), "CANCELADA");
