@@ -83,11 +83,16 @@ CREATE INDEX IF NOT EXISTS idx_reservas_habitacion_fechas
 CREATE INDEX IF NOT EXISTS idx_huespedes_dni ON huespedes (dni);
 CREATE INDEX IF NOT EXISTS idx_fuera_servicio_habitacion ON fuera_servicio (habitacion_id, activo);
 CREATE INDEX IF NOT EXISTS idx_revision_habitacion ON revision_habitaciones (habitacion_id, activo);
+CREATE INDEX IF NOT EXISTS idx_reservas_estado
+    ON reservas (estado, habitacion_id, fecha_entrada, fecha_salida);
+CREATE INDEX IF NOT EXISTS idx_reservas_entrada ON reservas (fecha_entrada);
+CREATE INDEX IF NOT EXISTS idx_reservas_checkin_real ON reservas (checkin_real);
+CREATE INDEX IF NOT EXISTS idx_reservas_cierre
+    ON reservas (COALESCE(NULLIF(checkout_real, ''), fecha_salida));
 )SQL";
 
 std::string sello_copia() {
-    const std::tm t =
-        plataforma::hora_local(std::chrono::system_clock::to_time_t(ahora_reloj()));
+    const std::tm t = plataforma::hora_local(std::chrono::system_clock::to_time_t(ahora_reloj()));
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d_%02d-%02d-%02d", t.tm_year + 1900,
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
@@ -133,6 +138,8 @@ std::filesystem::path backup_database() {
     return destino;
 }
 
-std::string patron_busqueda(std::string_view termino) { return "%" + recortar(termino) + "%"; }
+std::string patron_busqueda(std::string_view termino) {
+    return "%" + recortar(termino) + "%";
+}
 
 } // namespace quendal
