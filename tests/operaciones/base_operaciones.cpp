@@ -1,5 +1,7 @@
 #include "base_operaciones.h"
 
+#include "seguridad/usuarios.h"
+
 #include <ctime>
 
 namespace quendal::pruebas {
@@ -33,60 +35,76 @@ void BaseOperaciones::avanzar(int segundos) {
 }
 
 std::int64_t BaseOperaciones::habitacion(const std::string& numero, int capacidad, bool activa) {
-    return bloque([&](ClosingConnection& c) {
-        return c.insertar(
-            "INSERT INTO habitaciones (numero, piso, capacidad, activa) VALUES (?, '1', ?, ?)",
-            {numero, capacidad, activa ? 1 : 0});
+    hotel.guardar_habitacion(numero, "1", std::nullopt, std::int64_t{capacidad});
+    const auto id = bloque_lectura([&](ClosingConnection& c) {
+        return c.consultar_uno("SELECT id FROM habitaciones WHERE numero = ?", {numero})
+            ->entero("id");
     });
+    if (!activa) {
+        // A room that had a reservation is deactivated instead of deleted.
+        reserva(id, "2026-01-10", "2026-01-11", "CANCELADA");
+        hotel.eliminar_habitacion(id);
+    }
+    return id;
 }
 
 std::int64_t BaseOperaciones::reserva(std::int64_t habitacion_id, const std::string& entrada,
                                       const std::string& salida, const std::string& estado,
                                       int personas, std::int64_t total_centavos) {
-    return bloque([&](ClosingConnection& c) {
-        const auto titular =
-            c.insertar("INSERT INTO huespedes (nombre, apellido) VALUES ('Ana', 'Gómez')");
-        return c.insertar(
-            "INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada, "
-            "fecha_salida, cantidad_personas, estado, total_centavos) "
-            "VALUES (?, ?, '2026-03-01 09:00:00', ?, ?, ?, ?, ?)",
-            {habitacion_id, titular, entrada, salida, personas, estado, total_centavos});
-    });
+    DatosHuesped titular;
+    titular.nombre = "Ana";
+    titular.apellido = "Gómez";
+    const auto id = hotel.crear_reserva(habitacion_id, titular, entrada, salida, personas, "", {},
+                                        total_centavos);
+    if (estado == "CHECK-IN" || estado == "FINALIZADA")
+        hotel.checkin(id, 0, "Efectivo", true);
+    if (estado == "FINALIZADA")
+        hotel.checkout(id);
+    if (estado == "CANCELADA")
+        hotel.cancelar_reserva(id);
+    if (estado == "NO-SHOW")
+        hotel.marcar_no_show(id);
+    return id;
 }
 
-std::int64_t BaseOperaciones::fuera_de_servicio(std::int64_t habitacion_id,
-                                                const std::string& desde,
-                                                const std::optional<std::string>& hasta,
-                                                bool activo) {
-    return bloque([&](ClosingConnection& c) {
-        return c.insertar("INSERT INTO fuera_servicio (habitacion_id, fecha_desde, fecha_hasta, "
-                          "motivo, activo) VALUES (?, ?, ?, 'Pintura', ?)",
-                          {habitacion_id, desde, hasta, activo ? 1 : 0});
-    });
+void BaseOperaciones::finalizar(std::int64_t reserva_id) {
+    hotel.checkout(reserva_id);
+}
+
+Usuario BaseOperaciones::administrador() {
+    if (!admin_)
+        admin_ = cuenta("dueno", "Dueño", ROL_ADMIN);
+    return *admin_;
+}
+
+Usuario BaseOperaciones::empleado(const std::string& usuario) {
+    administrador();
+    return cuenta(usuario, "Empleado " + usuario, ROL_EMPLEADO);
+}
+
+Usuario BaseOperaciones::cuenta(const std::string& usuario, const std::string& nombre,
+                                const std::string& rol) {
+    const auto id = crear_usuario(usuario, nombre, "clave-de-prueba", rol, admin_);
+    return Usuario{id, usuario, nombre, rol};
+}
+
+void BaseOperaciones::fuera_de_servicio(std::int64_t habitacion_id, const std::string& desde,
+                                        const std::string& hasta, bool activo) {
+    hotel.poner_fuera_servicio(habitacion_id, desde, hasta, "Pintura");
+    if (!activo)
+        hotel.habilitar_habitacion(habitacion_id);
 }
 
 void BaseOperaciones::en_revision(std::int64_t habitacion_id, bool activo) {
-    bloque([&](ClosingConnection& c) {
-        c.insertar("INSERT INTO revision_habitaciones (habitacion_id, activo) VALUES (?, ?)",
-                   {habitacion_id, activo ? 1 : 0});
-    });
+    hotel.poner_pendiente_revision(habitacion_id);
+    if (!activo)
+        hotel.habilitar_revision(habitacion_id);
 }
 
 void BaseOperaciones::cobrar(std::int64_t reserva_id, std::int64_t importe) {
-    bloque([&](ClosingConnection& c) {
-        c.ejecutar("INSERT OR IGNORE INTO cajas (fecha, apertura_en, fondo_inicial_centavos) "
-                   "VALUES (?, ?, 0)",
-                   {hoy_db(), ahora_db()});
-        const auto caja = c.consultar_uno("SELECT id FROM cajas WHERE fecha = ?", {hoy_db()});
-        const auto mov = c.insertar(
-            "INSERT INTO movimientos_caja (caja_id, fecha_hora, tipo, categoria, descripcion, "
-            "metodo, importe_centavos, reserva_id) "
-            "VALUES (?, ?, 'INGRESO', 'Alojamiento', 'Cobro', 'Efectivo', ?, ?)",
-            {caja->entero("id"), ahora_db(), importe, reserva_id});
-        c.insertar("INSERT INTO pagos_reserva (reserva_id, movimiento_id, tipo, concepto, "
-                   "importe_centavos) VALUES (?, ?, 'PAGO', 'Cobro', ?)",
-                   {reserva_id, mov, importe});
-    });
+    if (!fin.caja_hoy())
+        fin.abrir_caja(std::int64_t{0});
+    fin.registrar_pago_reserva(reserva_id, importe, "Efectivo");
 }
 
 std::int64_t BaseOperaciones::total(std::int64_t reserva_id) {

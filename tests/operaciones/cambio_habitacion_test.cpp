@@ -36,9 +36,20 @@ auto otra_reserva(const char* entrada, const char* salida, const char* estado = 
         [=](BaseOperaciones& b, std::int64_t nueva) { b.reserva(nueva, entrada, salida, estado); };
 }
 
-auto fuera_de_servicio(const char* desde, std::optional<std::string> hasta, bool activo = true) {
+auto fuera_de_servicio(const char* desde, const char* hasta, bool activo = true) {
     return [=](BaseOperaciones& b, std::int64_t nueva) {
         b.fuera_de_servicio(nueva, desde, hasta, activo);
+    };
+}
+
+// Periods written by older installations may hold empty text as their end.
+auto fuera_de_servicio_con_fin_vacio(const char* desde) {
+    return [=](BaseOperaciones&, std::int64_t nueva) {
+        bloque([&](ClosingConnection& c) {
+            c.insertar("INSERT INTO fuera_servicio (habitacion_id, fecha_desde, fecha_hasta, "
+                       "motivo) VALUES (?, ?, '', 'Obra')",
+                       {nueva, desde});
+        });
     };
 }
 
@@ -79,13 +90,13 @@ const CasoPeriodo CASOS_PERIODO[] = {
     {"fuera de servicio que termina el dia anterior", "CHECK-IN", "2026-03-08", "2026-03-12",
      fuera_de_servicio("2026-03-01", "2026-03-09"), nullptr},
     {"fuera de servicio que empieza el dia de salida", "RESERVADA", "2026-03-15", "2026-03-18",
-     fuera_de_servicio("2026-03-18", std::nullopt), nullptr},
+     fuera_de_servicio("2026-03-18", ""), nullptr},
     {"fuera de servicio sin fin que empieza antes de la salida", "RESERVADA", "2026-03-15",
-     "2026-03-18", fuera_de_servicio("2026-03-17", std::nullopt), FUERA},
+     "2026-03-18", fuera_de_servicio("2026-03-17", ""), FUERA},
     {"fuera de servicio con fin vacio", "RESERVADA", "2026-03-15", "2026-03-18",
-     fuera_de_servicio("2026-03-01", std::string()), FUERA},
+     fuera_de_servicio_con_fin_vacio("2026-03-01"), FUERA},
     {"fuera de servicio ya habilitado", "RESERVADA", "2026-03-15", "2026-03-18",
-     fuera_de_servicio("2026-03-01", std::nullopt, false), nullptr},
+     fuera_de_servicio("2026-03-01", "", false), nullptr},
     // Revision.
     {"revision con la estadia en casa", "CHECK-IN", "2026-03-08", "2026-03-12", en_revision(),
      REVISION},

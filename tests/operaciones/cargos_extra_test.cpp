@@ -85,9 +85,9 @@ TEST_F(CargosExtra, varios_cargos_se_listan_del_mas_viejo_al_mas_nuevo_y_solo_lo
 
 TEST_F(CargosExtra, agregar_rechaza_importes_nulos_descripciones_vacias_y_estadias_cerradas) {
     const auto hab = habitacion("101");
-    const auto viva = reserva(hab, "2026-03-10", "2026-03-12", "CHECK-IN", 1, 10000);
     const auto finalizada = reserva(hab, "2026-03-01", "2026-03-03", "FINALIZADA", 1, 10000);
     const auto cancelada = reserva(hab, "2026-03-20", "2026-03-22", "CANCELADA", 1, 10000);
+    const auto viva = reserva(hab, "2026-03-10", "2026-03-12", "CHECK-IN", 1, 10000);
     const char* const VACIO = "Ingrese una descripción y un importe mayor a cero.";
     const char* const CERRADA = "Sólo se admiten cargos en reservas activas.";
     struct Caso {
@@ -138,9 +138,7 @@ TEST_F(CargosExtra, quitar_por_debajo_de_lo_cobrado_se_rechaza_y_quitar_dos_vece
 TEST_F(CargosExtra, quitar_el_cargo_de_una_estadia_cerrada_se_rechaza) {
     const auto res = reserva(habitacion("101"), "2026-03-08", "2026-03-10", "CHECK-IN", 1, 10000);
     const auto cargo = ops.agregar_cargo(res, "Minibar", "20");
-    bloque([&](ClosingConnection& c) {
-        c.ejecutar("UPDATE reservas SET estado = 'FINALIZADA' WHERE id = ?", {res});
-    });
+    finalizar(res);
     EXPECT_EQ(rechazo([&] { ops.quitar_cargo(cargo); }), "No puede modificar una estadía cerrada.");
     EXPECT_EQ(ops.listar_cargos(res).size(), 1u);
     EXPECT_EQ(total(res), 12000);
@@ -193,11 +191,11 @@ TEST_F(CargosExtra, auditar_movil_agrega_una_fila_con_el_momento_actual) {
 TEST_F(CargosExtra, el_panel_lista_las_estadias_vivas_primero_las_alojadas) {
     const auto a = habitacion("101");
     const auto b = habitacion("202");
+    reserva(a, "2026-03-01", "2026-03-03", "FINALIZADA");
     const auto futura = reserva(a, "2026-03-20", "2026-03-22", "RESERVADA", 1, 500);
     const auto alojada_tarde = reserva(b, "2026-03-09", "2026-03-12", "CHECK-IN");
     const auto proxima = reserva(b, "2026-03-12", "2026-03-14", "RESERVADA");
     const auto alojada_antes = reserva(a, "2026-03-08", "2026-03-11", "CHECK-IN");
-    reserva(a, "2026-03-01", "2026-03-03", "FINALIZADA");
     reserva(a, "2026-03-05", "2026-03-06", "CANCELADA");
     reserva(b, "2026-03-05", "2026-03-06", "NO-SHOW");
     const auto lista = ops.reservas_movil();
@@ -215,6 +213,7 @@ TEST_F(CargosExtra, el_panel_lista_las_estadias_vivas_primero_las_alojadas) {
 
 TEST_F(CargosExtra, el_panel_muestra_a_lo_sumo_doscientas_estadias) {
     const auto hab = habitacion("101");
+    // 205 consecutive bookings of one room, written in one transaction.
     bloque([&](ClosingConnection& c) {
         const auto titular =
             c.insertar("INSERT INTO huespedes (nombre, apellido) VALUES ('A', 'B')");
