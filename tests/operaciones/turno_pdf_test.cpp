@@ -1,6 +1,7 @@
 #include "operaciones/turno_pdf.h"
 
 #include "base_operaciones.h"
+#include "finanzas/finanzas_service.h"
 #include "rutas/rutas.h"
 #include "soporte/lector_pdf.h"
 #include "utils/errores.h"
@@ -20,6 +21,16 @@ constexpr const char* SOLO_CERRADO = "Sólo puede generarse el PDF de un turno c
 std::string contenido(const fs::path& ruta) {
     std::ifstream in(ruta, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Message of the ErrorValidacion that `f` raises; a marker when it raises none.
+template <class F> std::string rechazo_de(F&& f) {
+    try {
+        f();
+    } catch (const ErrorValidacion& e) {
+        return e.what();
+    }
+    return "(aceptado)";
 }
 
 class TurnoPdf : public BaseOperaciones {
@@ -104,6 +115,41 @@ TEST_F(TurnoPdf, el_informe_de_un_turno_cerrado_muestra_sus_datos_y_guarda_su_ru
               }));
 }
 
+TEST_F(TurnoPdf, un_turno_llevado_por_el_servicio_muestra_solo_sus_movimientos_y_notas) {
+    FinanzasService fin;
+    fin.abrir_caja("0");
+    fin.registrar_movimiento("INGRESO", "Varios", "Antes del turno", "10", "Efectivo");
+    avanzar(60);
+    const auto id = ops.abrir_turno("  Pedro Ruiz ");
+    EXPECT_EQ(rechazo_de([&] { pdf_turno(id); }), SOLO_CERRADO);
+    avanzar(60);
+    fin.registrar_movimiento("INGRESO", "Varios", "Durante el turno", "25", "Tarjeta");
+    ops.agregar_novedad("Caja", "Sin cambio chico");
+    avanzar(60);
+    ops.cerrar_turno("Fin del día");
+
+    const auto textos = leer_pdf(pdf_turno(id)).textos();
+    const std::vector<std::string> esperadas{
+        "Responsable: Pedro Ruiz",
+        "Inicio: 2026-03-10 10:01:00 | Fin: 2026-03-10 10:03:00",
+        "Ingresos: $ 25,00",
+        "Egresos: $ 0,00",
+        "Neto: $ 25,00",
+        "MOVIMIENTOS POR MEDIO DE PAGO",
+        "INGRESO - Tarjeta: $ 25,00",
+        "DETALLE DE MOVIMIENTOS",
+        "2026-03-10 10:02:00 INGRESO Tarjeta $ 25,00",
+        "    Varios: Durante el turno",
+        "NOVEDADES",
+        "Fin del día",
+        "2026-03-10 10:02:00  Caja / Hab. -",
+        "    Sin cambio chico",
+        "Documento operativo interno. No es una factura fiscal.",
+    };
+    ASSERT_EQ(textos.size(), esperadas.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(textos.begin() + 2, textos.end()), esperadas);
+}
+
 TEST_F(TurnoPdf, un_informe_existente_se_devuelve_sin_tocar_el_archivo_ni_la_ruta_guardada) {
     const auto id = turno_con_datos();
     const fs::path ruta = pdf_turno(id);
@@ -138,12 +184,7 @@ TEST_F(TurnoPdf, un_turno_abierto_o_inexistente_se_rechaza_sin_escribir_nada) {
     const auto abierto = turno_con_datos("ABIERTO");
     for (const std::int64_t id : {abierto, abierto + 1}) {
         SCOPED_TRACE(id);
-        try {
-            pdf_turno(id);
-            ADD_FAILURE() << "aceptado";
-        } catch (const ErrorValidacion& e) {
-            EXPECT_STREQ(e.what(), SOLO_CERRADO);
-        }
+        EXPECT_EQ(rechazo_de([&] { pdf_turno(id); }), SOLO_CERRADO);
     }
     EXPECT_EQ(pdf_path(abierto), std::nullopt);
     EXPECT_FALSE(fs::exists(CIERRES_DIR() / "turnos"));
