@@ -106,3 +106,11 @@ fs::path crear_pdf_cierre(std::int64_t caja_id) {
 }
 
 } // namespace quendal
+
+namespace quendal {
+
+std::filesystem::path FinanzasService::crear_pdf_cierre(std::int64_t caja_id) const {
+    return ::quendal::crear_pdf_cierre(caja_id);
+}
+
+} // namespace quendal

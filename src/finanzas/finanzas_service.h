@@ -10,6 +10,7 @@
 #include "finanzas/registros_reserva.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ public:
                             std::int64_t efectivo_contado, const std::string& nota) const;
     // At most 400 boxes, latest date first.
     std::vector<Caja> listado_cajas() const;
+    // The closing report of a box (written once, then reused).
+    std::filesystem::path crear_pdf_cierre(std::int64_t caja_id) const;
 
     // --- Accounts of stays ---
     BalanceTx _balance_reserva_tx(ClosingConnection& con, std::int64_t reserva_id) const;

@@ -13,6 +13,7 @@
 #include "seguridad/usuario.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     ResumenTurno resumen_turno(std::int64_t turno_id) const;
     // The movements tagged with the shift, by `fecha_hora` then id.
     std::vector<Movimiento> movimientos_turno(std::int64_t turno_id) const;
+    // The shift report (written once, then reused; its path stored on the shift).
+    std::filesystem::path pdf_turno(std::int64_t turno_id) const;
 
     // --- Room change ---
     // Moves a live stay to room `nueva_id` for the rest of its stay; returns

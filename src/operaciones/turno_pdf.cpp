@@ -1,5 +1,7 @@
 #include "operaciones/turno_pdf.h"
 
+#include "operaciones/operaciones.h"
+
 #include "database/database.h"
 #include "finanzas/importes.h"
 #include "operaciones/operaciones.h"
@@ -122,6 +124,14 @@ fs::path pdf_turno(std::int64_t turno_id) {
                      {texto_de_ruta(ruta), turno_id});
     });
     return ruta;
+}
+
+} // namespace quendal
+
+namespace quendal {
+
+std::filesystem::path Operaciones::pdf_turno(std::int64_t turno_id) const {
+    return ::quendal::pdf_turno(turno_id);
 }
 
 } // namespace quendal
