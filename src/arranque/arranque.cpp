@@ -1,6 +1,8 @@
 #include "arranque/arranque.h"
 
 #include "database/database.h"
+#include "finanzas/esquema_finanzas.h"
+#include "operaciones/esquema_operaciones.h"
 #include "rutas/rutas.h"
 
 namespace quendal {
@@ -12,6 +14,8 @@ void preparar_programa(const std::filesystem::path& base) {
 
 void preparar_tablas() {
     init_db();
+    init_finance_db();
+    init_operaciones_db();
 }
 
 } // namespace quendal

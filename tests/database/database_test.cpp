@@ -1,3 +1,4 @@
+#include "arranque/arranque.h"
 #include "database/database.h"
 #include "rutas/rutas.h"
 #include "soporte/base_temporal.h"
@@ -14,6 +15,12 @@ namespace {
 
 class BaseDatos : public pruebas::BaseTemporal {
 protected:
+    // The hotel step alone: the later schema steps add columns and copies.
+    void SetUp() override {
+        restablecer_reloj();
+        preparar_programa(carpeta_.ruta());
+        init_db();
+    }
     std::int64_t habitacion(const char* numero = "101") {
         return bloque([&](ClosingConnection& c) {
             return c.insertar("INSERT INTO habitaciones (numero, piso) VALUES (?, '1')", {numero});

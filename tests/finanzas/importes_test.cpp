@@ -37,7 +37,8 @@ TEST_P(Centavos, convierte_o_rechaza_con_el_mensaje_exacto) {
 INSTANTIATE_TEST_SUITE_P(
     Tabla, Centavos,
     ::testing::Values(CasoImporte{"", 0, true}, CasoImporte{"   ", 0, false},
-                      CasoImporte{"120000", 12000000, true}, CasoImporte{"120000,5", 12000050, true},
+                      CasoImporte{"120000", 12000000, true},
+                      CasoImporte{"120000,5", 12000050, true},
                       CasoImporte{"120000,50", 12000050, true},
                       CasoImporte{"120.000,50", 12000050, true}, CasoImporte{"1.234", 123400, true},
                       CasoImporte{"1.23", 123, true}, CasoImporte{"12.5", 1250, true},
@@ -78,16 +79,17 @@ struct CasoPesos {
 
 class Pesos : public ::testing::TestWithParam<CasoPesos> {};
 
-TEST_P(Pesos, forma_de_mostrar) { EXPECT_EQ(pesos(GetParam().valor), GetParam().texto); }
+TEST_P(Pesos, forma_de_mostrar) {
+    EXPECT_EQ(pesos(GetParam().valor), GetParam().texto);
+}
 
-INSTANTIATE_TEST_SUITE_P(Tabla, Pesos,
-                         ::testing::Values(CasoPesos{150, "$ 1,50"}, CasoPesos{0, "$ 0,00"},
-                                           CasoPesos{-150, "\u2212$ 1,50"},
-                                           CasoPesos{5, "$ 0,05"},
-                                           CasoPesos{12345678, "$ 123.456,78"},
-                                           CasoPesos{100000000, "$ 1.000.000,00"},
-                                           CasoPesos{-99999, "\u2212$ 999,99"},
-                                           CasoPesos{INT64_MIN, "\u2212$ 92.233.720.368.547.758,08"}));
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, Pesos,
+    ::testing::Values(CasoPesos{150, "$ 1,50"}, CasoPesos{0, "$ 0,00"},
+                      CasoPesos{-150, "\u2212$ 1,50"}, CasoPesos{5, "$ 0,05"},
+                      CasoPesos{12345678, "$ 123.456,78"}, CasoPesos{100000000, "$ 1.000.000,00"},
+                      CasoPesos{-99999, "\u2212$ 999,99"},
+                      CasoPesos{INT64_MIN, "\u2212$ 92.233.720.368.547.758,08"}));
 
 TEST(ImporteEditable, vuelve_a_los_mismos_centavos_y_rechaza_negativos) {
     EXPECT_EQ(importe_editable(0), "0,00");

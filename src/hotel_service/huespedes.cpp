@@ -1,0 +1,93 @@
+// Guests: recording, changing and the search of the people in the hotel.
+#include "database/database.h"
+#include "hotel_service/hotel_service.h"
+#include "hotel_service/lectura_filas.h"
+#include "utils/errores.h"
+#include "utils/fechas.h"
+#include "utils/texto.h"
+
+namespace quendal {
+
+namespace {
+
+// Each guest's counted stay: in CHECK-IN first, else the earliest arrival,
+// then the lower reservation id. A group is listed when any of its persons,
+// or its room number, matches.
+constexpr const char* SQL_BUSCAR_HUESPEDES = R"SQL(
+WITH candidatas AS (
+    SELECT rh.huesped_id, rh.reserva_id, rh.es_titular, r.estado, r.fecha_entrada,
+           r.habitacion_id,
+           ROW_NUMBER() OVER (
+               PARTITION BY rh.huesped_id
+               ORDER BY CASE WHEN r.estado = 'CHECK-IN' THEN 0 ELSE 1 END, r.fecha_entrada, r.id
+           ) AS prioridad
+    FROM reservas r
+    JOIN reserva_huespedes rh ON rh.reserva_id = r.id
+    WHERE r.estado = 'CHECK-IN' OR (r.estado = 'RESERVADA' AND r.fecha_salida > ?1)
+),
+contadas AS (SELECT * FROM candidatas WHERE prioridad = 1),
+coincidentes AS (
+    SELECT DISTINCT rh.reserva_id
+    FROM reserva_huespedes rh
+    JOIN huespedes p ON p.id = rh.huesped_id
+    WHERE rh.reserva_id IN (SELECT reserva_id FROM contadas)
+      AND (p.nombre LIKE ?2 OR p.apellido LIKE ?2 OR p.dni LIKE ?2 OR p.celular LIKE ?2
+           OR p.email LIKE ?2)
+)
+SELECT g.*, c.reserva_id, c.estado AS estado_reserva, c.fecha_entrada,
+       h.numero AS numero_habitacion, h.piso AS piso_habitacion, c.es_titular, c.prioridad,
+       CASE WHEN c.estado = 'CHECK-IN' THEN h.numero END AS habitacion_actual,
+       CASE WHEN c.estado = 'RESERVADA' THEN c.fecha_entrada END AS proxima_llegada,
+       CASE WHEN c.estado = 'RESERVADA' THEN h.numero END AS proxima_habitacion
+FROM contadas c
+JOIN huespedes g ON g.id = c.huesped_id
+JOIN habitaciones h ON h.id = c.habitacion_id
+WHERE c.reserva_id IN (SELECT reserva_id FROM coincidentes) OR h.numero LIKE ?2
+ORDER BY CASE WHEN c.estado = 'CHECK-IN' THEN 0 ELSE 1 END,
+         h.piso COLLATE NOCASE, h.numero COLLATE NOCASE, c.fecha_entrada, c.reserva_id,
+         c.es_titular DESC, g.apellido COLLATE NOCASE, g.nombre COLLATE NOCASE
+LIMIT 500
+)SQL";
+
+} // namespace
+
+std::int64_t HotelService::_insertar_huesped_tx(ClosingConnection& con, const DatosHuesped& d) {
+    return con.insertar("INSERT INTO huespedes (nombre, apellido, dni, celular, email,"
+                        " observaciones, creado_en) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                        {recortar(d.nombre), recortar(d.apellido), recortar(d.dni),
+                         recortar(d.celular), recortar(d.email), recortar(d.observaciones),
+                         ahora_db()});
+}
+
+std::int64_t HotelService::crear_huesped(const std::string& nombre, const std::string& apellido,
+                                         const std::string& dni, const std::string& celular,
+                                         const std::string& email,
+                                         const std::string& observaciones) const {
+    if (recortar(nombre).empty() || recortar(apellido).empty())
+        throw ErrorValidacion("Nombre y apellido son obligatorios.");
+    const DatosHuesped datos{nombre, apellido, dni, celular, email, observaciones};
+    return bloque([&](ClosingConnection& con) { return _insertar_huesped_tx(con, datos); });
+}
+
+void HotelService::actualizar_huesped(std::int64_t huesped_id, const std::string& nombre,
+                                      const std::string& apellido, const std::string& dni,
+                                      const std::string& celular, const std::string& email,
+                                      const std::string& observaciones) const {
+    bloque([&](ClosingConnection& con) {
+        con.ejecutar("UPDATE huespedes SET nombre = ?, apellido = ?, dni = ?, celular = ?,"
+                     " email = ?, observaciones = ? WHERE id = ?",
+                     {recortar(nombre), recortar(apellido), recortar(dni), recortar(celular),
+                      recortar(email), recortar(observaciones), huesped_id});
+    });
+}
+
+std::vector<HuespedBuscado> HotelService::buscar_huespedes(std::string_view termino) const {
+    const std::string patron = patron_busqueda(termino);
+    const std::string hoy = hoy_db();
+    return bloque_lectura([&](ClosingConnection& con) {
+        return filas::todas(con.consultar(SQL_BUSCAR_HUESPEDES, {hoy, patron}),
+                            filas::huesped_buscado);
+    });
+}
+
+} // namespace quendal

@@ -1,0 +1,79 @@
+#pragma once
+// The operations service: shifts and their notes, room changes, invoice
+// requests, extra charges with their audit, and the panel's list of stays.
+// Stateless: every operation opens its own connection and runs in one
+// transaction.
+#include "database/conexion.h"
+#include "finanzas/importes.h"
+#include "finanzas/registros_caja.h"
+#include "operaciones/configuracion.h"
+#include "operaciones/esquema_operaciones.h"
+#include "operaciones/registros_estadia.h"
+#include "operaciones/registros_turno.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quendal {
+
+class Operaciones {
+public:
+    // --- Shifts ---
+    // The open shift (the newest, should the store ever hold two), or nothing.
+    std::optional<Turno> turno_activo() const;
+    // Opens a shift on today's open cash box; returns its id. `usuario_id` is
+    // the acting user's account.
+    std::int64_t abrir_turno(const std::string& responsable,
+                             std::optional<std::int64_t> usuario_id = std::nullopt) const;
+    // Every shift, newest first, at most `limite`.
+    std::vector<Turno> turnos(int limite = 150) const;
+    std::optional<Turno> turno(std::int64_t turno_id) const;
+    // The notes of a shift, oldest first.
+    std::vector<NovedadTurno> novedades(std::int64_t turno_id) const;
+    // Sums of the movements tagged with the shift.
+    ResumenTurno resumen_turno(std::int64_t turno_id) const;
+    // The movements tagged with the shift, by `fecha_hora` then id.
+    std::vector<Movimiento> movimientos_turno(std::int64_t turno_id) const;
+
+    // --- Room change ---
+    // Moves a live stay to room `nueva_id` for the rest of its stay; returns
+    // the id of the room it left.
+    std::int64_t cambiar_habitacion(std::int64_t reserva_id, std::int64_t nueva_id,
+                                    const std::string& motivo) const;
+    // The stay's room changes, oldest first.
+    std::vector<CambioHabitacion> historial_cambios(std::int64_t reserva_id) const;
+
+    // --- Invoice requests (the invoice itself is issued outside) ---
+    std::int64_t solicitar_factura(std::int64_t reserva_id, const std::string& receptor,
+                                   const std::string& documento, const std::string& domicilio = "",
+                                   const std::string& email = "", const std::string& tipo = "",
+                                   const std::string& observaciones = "") const;
+    // The newest 300 requests.
+    std::vector<SolicitudFactura> solicitudes_factura() const;
+    void registrar_factura_externa(std::int64_t solicitud_id, const std::string& comprobante) const;
+
+    // --- Extra charges and the audited total ---
+    // `origen` is "LOCAL" at the desk and "MOVIL" on the phone panel.
+    void auditar_movil(const std::string& accion, std::optional<std::int64_t> reserva_id,
+                       const std::string& detalle) const;
+    // The stay's active charges, oldest first.
+    std::vector<CargoExtra> listar_cargos(std::int64_t reserva_id) const;
+    std::int64_t agregar_cargo(std::int64_t reserva_id, const std::string& descripcion,
+                               const Importe& importe, const std::string& origen = "LOCAL") const;
+    void quitar_cargo(std::int64_t cargo_id, const std::string& origen = "LOCAL") const;
+    void actualizar_total_auditado(std::int64_t reserva_id, const Importe& nuevo_total,
+                                   const std::string& origen = "LOCAL") const;
+    // Live stays, checked-in first, then by arrival; at most 200.
+    std::vector<ReservaMovil> reservas_movil() const;
+
+    // Joins the caller's transaction: the open shift, or nothing.
+    static std::optional<Turno> _turno_activo_tx(const ClosingConnection& con);
+
+private:
+    static void _auditar_tx(ClosingConnection& con, const std::string& accion,
+                            std::optional<std::int64_t> reserva_id, const std::string& detalle);
+};
+
+} // namespace quendal

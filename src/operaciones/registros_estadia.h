@@ -1,0 +1,63 @@
+#pragma once
+// Records of the stay operations: room changes, invoice requests, extra
+// charges and the panel's list of live stays.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quendal {
+
+// One row of `cambios_habitacion` with the numbers of the rooms left
+// (`anterior`) and entered (`nueva`).
+struct CambioHabitacion {
+    std::int64_t id = 0;
+    std::int64_t reserva_id = 0;
+    std::int64_t habitacion_anterior_id = 0;
+    std::int64_t habitacion_nueva_id = 0;
+    std::string fecha_hora;
+    std::string motivo;
+    std::string anterior;
+    std::string nueva;
+};
+
+// One row of `solicitudes_factura` with `habitacion`, the number of the
+// stay's current room.
+struct SolicitudFactura {
+    std::int64_t id = 0;
+    std::int64_t reserva_id = 0;
+    std::string receptor;
+    std::string documento;
+    std::string domicilio;
+    std::string email;
+    std::string tipo_solicitado;
+    std::int64_t importe_centavos = 0;
+    std::string fecha;
+    std::string estado; // PENDIENTE, EMITIDA_EXTERNAMENTE or ANULADA
+    std::string comprobante_externo;
+    std::string observaciones;
+    std::string habitacion;
+};
+
+// One row of `cargos_extra`.
+struct CargoExtra {
+    std::int64_t id = 0;
+    std::int64_t reserva_id = 0;
+    std::string descripcion;
+    std::int64_t importe_centavos = 0;
+    std::string creado_en;
+    std::optional<std::string> eliminado_en; // empty while the charge is active
+};
+
+// A live stay as the phone panel lists it.
+struct ReservaMovil {
+    std::int64_t id = 0;
+    std::string estado;
+    std::string fecha_entrada;
+    std::string fecha_salida;
+    std::int64_t total_centavos = 0;
+    std::string habitacion;
+    std::string nombre;
+    std::string apellido;
+};
+
+} // namespace quendal
