@@ -4,6 +4,7 @@
 #include "finanzas/esquema_finanzas.h"
 #include "operaciones/esquema_operaciones.h"
 #include "rutas/rutas.h"
+#include "seguridad/usuarios_db.h"
 
 namespace quendal {
 
@@ -16,6 +17,7 @@ void preparar_tablas() {
     init_db();
     init_finance_db();
     init_operaciones_db();
+    init_usuarios_db(); // keep last: it completes the operations table `turnos`
 }
 
 } // namespace quendal

@@ -29,9 +29,14 @@ void BaseTemporal::SetUp() {
     restablecer_reloj();
     preparar_programa(carpeta_.ruta());
     preparar_tablas();
+    // The schema steps copy the new database; tests see only their own copies.
+    for (const auto& e : fs::directory_iterator(BACKUP_DIR()))
+        fs::remove(e.path());
 }
 
-void BaseTemporal::TearDown() { restablecer_reloj(); }
+void BaseTemporal::TearDown() {
+    restablecer_reloj();
+}
 
 std::vector<fs::path> BaseTemporal::copias() const {
     std::vector<fs::path> r;

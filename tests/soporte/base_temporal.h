@@ -20,7 +20,8 @@ private:
 };
 
 // Fixture: the program folder points at a fresh temporary folder with its
-// working folders prepared; the tables are created by preparar_tablas().
+// working folders prepared; the tables are created by preparar_tablas(), and
+// the copies that start-up takes are removed.
 class BaseTemporal : public ::testing::Test {
 protected:
     void SetUp() override;
