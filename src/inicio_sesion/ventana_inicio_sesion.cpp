@@ -34,6 +34,7 @@ VentanaInicioSesion::VentanaInicioSesion(QWidget* parent)
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(30, 24, 30, 24);
     raiz->setSpacing(14);
+    raiz->addStretch(1);
 
     auto* titulo = new QLabel(primer_uso_ ? QStringLiteral("Crear cuenta del dueño")
                                           : QStringLiteral("Ingresar a Quendal"),

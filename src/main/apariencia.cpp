@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
@@ -69,13 +68,11 @@ void instalar_traduccion(QApplication& app) {
         delete t;
 }
 
-// Text in the system's sans-serif font, symbols from the colour emoji font.
+// Text in the system's sans-serif font. Symbols the font lacks (the
+// sidebar's emoji) come from the colour emoji font through the toolkit's
+// font fallback.
 QFont fuente_general() {
     QFont f = QApplication::font();
-    QStringList familias{f.family()};
-    if (QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
-        familias << QStringLiteral("Noto Color Emoji");
-    f.setFamilies(familias);
     f.setPixelSize(13);
     return f;
 }
@@ -92,7 +89,15 @@ void aplicar_apariencia(QApplication& app) {
         " border: 1px solid #565b5e; border-radius: 6px; padding: 4px 8px; color: #dce4ee; }"
         " QLineEdit:focus, QComboBox:focus, QTextEdit:focus { border: 1px solid #1f6aa5; }"
         " QLineEdit:read-only { background-color: #2b2d2f; }"
-        " QToolTip { color: #dce4ee; background-color: #333333; border: 1px solid #565b5e; }"));
+        " QToolTip { color: #dce4ee; background-color: #333333; border: 1px solid #565b5e; }"
+        " QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
+        " QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }"
+        " QScrollBar::handle { background: #4a4d50; border-radius: 5px; }"
+        " QScrollBar::handle:vertical { min-height: 30px; }"
+        " QScrollBar::handle:horizontal { min-width: 30px; }"
+        " QScrollBar::handle:hover { background: #5d6164; }"
+        " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        " QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
 }
 
 } // namespace quendal
