@@ -76,31 +76,28 @@ bool HotelService::hay_superposicion(std::int64_t habitacion_id, const std::stri
     });
 }
 
-std::vector<Habitacion>
-HotelService::habitaciones_disponibles(const std::string& fecha_entrada,
-                                       const std::string& fecha_salida,
-                                       std::int64_t cantidad_personas,
-                                       std::optional<std::int64_t> excluir_reserva_id) const {
+std::vector<Habitacion> HotelService::habitaciones_disponibles(
+    const std::string& fecha_entrada, const std::string& fecha_salida,
+    std::int64_t cantidad_personas, std::optional<std::int64_t> excluir_reserva_id) const {
     const auto excluir = excluida(excluir_reserva_id);
     const bool llega_hoy = fecha_entrada == hoy_db();
     // One query with the same four exclusions as the single-room tests.
     const std::string sql =
-        std::string(
-            "SELECT h.* FROM habitaciones h WHERE h.activa = 1 AND h.capacidad >= ?1"
-            " AND NOT EXISTS (SELECT 1 FROM reservas r WHERE r.habitacion_id = h.id"
-            "   AND r.estado IN ('RESERVADA', 'CHECK-IN')"
-            "   AND r.fecha_entrada < ?3 AND r.fecha_salida > ?2"
-            "   AND (?4 IS NULL OR r.id <> ?4))"
-            " AND NOT EXISTS (SELECT 1 FROM fuera_servicio f WHERE f.habitacion_id = h.id"
-            "   AND f.activo = 1 AND f.fecha_desde <= ?3"
-            "   AND (f.fecha_hasta IS NULL OR f.fecha_hasta = '' OR f.fecha_hasta >= ?2))"
-            " AND NOT (?5 AND EXISTS (SELECT 1 FROM revision_habitaciones v"
-            "   WHERE v.habitacion_id = h.id AND v.activo = 1))") +
+        std::string("SELECT h.* FROM habitaciones h WHERE h.activa = 1 AND h.capacidad >= ?1"
+                    " AND NOT EXISTS (SELECT 1 FROM reservas r WHERE r.habitacion_id = h.id"
+                    "   AND r.estado IN ('RESERVADA', 'CHECK-IN')"
+                    "   AND r.fecha_entrada < ?3 AND r.fecha_salida > ?2"
+                    "   AND (?4 IS NULL OR r.id <> ?4))"
+                    " AND NOT EXISTS (SELECT 1 FROM fuera_servicio f WHERE f.habitacion_id = h.id"
+                    "   AND f.activo = 1 AND f.fecha_desde <= ?3"
+                    "   AND (f.fecha_hasta IS NULL OR f.fecha_hasta = '' OR f.fecha_hasta >= ?2))"
+                    " AND NOT (?5 AND EXISTS (SELECT 1 FROM revision_habitaciones v"
+                    "   WHERE v.habitacion_id = h.id AND v.activo = 1))") +
         sql_hotel::ORDEN_HABITACIONES;
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(con.consultar(sql, {cantidad_personas, fecha_entrada, fecha_salida,
-                                                excluir, llega_hoy}),
-                            filas::habitacion);
+        return filas_hotel::todas(con.consultar(sql, {cantidad_personas, fecha_entrada,
+                                                      fecha_salida, excluir, llega_hoy}),
+                                  filas_hotel::habitacion);
     });
 }
 

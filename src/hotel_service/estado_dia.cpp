@@ -23,8 +23,8 @@ std::optional<DatosEstadoHabitacion> estadia_en_curso(const ClosingConnection& c
         {habitacion_id});
     if (!fila)
         return std::nullopt;
-    return DatosEstadoHabitacion{fila->entero("id"),           fila->texto("nombre"),
-                                 fila->texto("apellido"),      fila->texto("fecha_entrada"),
+    return DatosEstadoHabitacion{fila->entero("id"),          fila->texto("nombre"),
+                                 fila->texto("apellido"),     fila->texto("fecha_entrada"),
                                  fila->texto("fecha_salida"), std::nullopt};
 }
 
@@ -50,13 +50,13 @@ std::optional<ProximaReserva> HotelService::_proxima_tx(const ClosingConnection&
         {habitacion_id, hoy});
     if (!fila)
         return std::nullopt;
-    ProximaReserva p = filas::proxima_reserva(*fila);
+    ProximaReserva p = filas_hotel::proxima_reserva(*fila);
     p.dias_faltan = dias_entre(hoy, p.fecha_entrada);
     return p;
 }
 
-EstadoHabitacion HotelService::_estado_tx(const ClosingConnection& con,
-                                          std::int64_t habitacion_id, const std::string& hoy) {
+EstadoHabitacion HotelService::_estado_tx(const ClosingConnection& con, std::int64_t habitacion_id,
+                                          const std::string& hoy) {
     if (_pendiente_revision_tx(con, habitacion_id) ||
         _fuera_servicio_tx(con, habitacion_id, hoy, hoy))
         return {std::string(estado_dia::PENDIENTE_REVISION), std::nullopt};
@@ -92,12 +92,11 @@ ResumenHoy HotelService::resumen_hoy() const {
             if (codigo == estado_dia::PENDIENTE_REVISION)
                 ++r.pendientes_revision;
         }
-        r.reservadas_hoy =
-            con.consultar_uno("SELECT COUNT(*) AS n FROM reservas"
-                              " WHERE substr(checkin_real, 1, 10) = ?"
-                              " AND estado IN ('CHECK-IN', 'FINALIZADA')",
-                              {hoy})
-                ->entero("n");
+        r.reservadas_hoy = con.consultar_uno("SELECT COUNT(*) AS n FROM reservas"
+                                             " WHERE substr(checkin_real, 1, 10) = ?"
+                                             " AND estado IN ('CHECK-IN', 'FINALIZADA')",
+                                             {hoy})
+                               ->entero("n");
         return r;
     });
 }
@@ -120,8 +119,8 @@ HotelService::reservas_pendientes_habitacion(std::int64_t habitacion_id,
         " WHERE r.habitacion_id = ? AND r.estado = 'RESERVADA' AND r.fecha_salida >= ?"
         " ORDER BY r.fecha_entrada, r.id LIMIT ?";
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(con.consultar(sql, {habitacion_id, hoy, limite}),
-                            filas::reserva_pendiente);
+        return filas_hotel::todas(con.consultar(sql, {habitacion_id, hoy, limite}),
+                                  filas_hotel::reserva_pendiente);
     });
 }
 
@@ -135,7 +134,7 @@ std::vector<LlegadaPendienteRevision> HotelService::pendientes_revision_con_lleg
         " AND EXISTS (SELECT 1 FROM revision_habitaciones v WHERE v.habitacion_id = h.id"
         " AND v.activo = 1) ORDER BY h.numero";
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(con.consultar(sql, {hoy}), filas::llegada_pendiente);
+        return filas_hotel::todas(con.consultar(sql, {hoy}), filas_hotel::llegada_pendiente);
     });
 }
 

@@ -63,15 +63,15 @@ HotelService::detalle_fuera_servicio_actual(std::int64_t habitacion_id) const {
             {habitacion_id, hoy, hoy});
         if (!fila)
             return std::nullopt;
-        return filas::fuera_servicio(*fila);
+        return filas_hotel::fuera_servicio(*fila);
     });
 }
 
 std::vector<FueraServicio> HotelService::listar_fuera_servicio() const {
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(
+        return filas_hotel::todas(
             con.consultar(std::string(SQL_PERIODOS) + " ORDER BY f.fecha_desde DESC, f.id DESC"),
-            filas::fuera_servicio);
+            filas_hotel::fuera_servicio);
     });
 }
 

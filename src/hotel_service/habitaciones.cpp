@@ -15,8 +15,7 @@ namespace {
 // The capacity typed by the user, with the refusals of a room form.
 std::int64_t leer_capacidad(const std::string& texto) {
     const std::string t = recortar(texto);
-    const bool solo_digitos =
-        !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    const bool solo_digitos = !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
     std::int64_t valor = 0;
     const auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), valor);
     // A number too large to hold is no number of persons either.
@@ -37,7 +36,7 @@ std::vector<Habitacion> HotelService::listar_habitaciones(std::string_view termi
                         " OR h.piso LIKE ? OR h.tipo LIKE ? OR h.observaciones LIKE ?)") +
                 sql_hotel::ORDEN_HABITACIONES,
             {patron, patron, patron, patron});
-        return filas::todas(filas, filas::habitacion);
+        return filas_hotel::todas(filas, filas_hotel::habitacion);
     });
 }
 
@@ -46,7 +45,7 @@ std::optional<Habitacion> HotelService::_habitacion_tx(const ClosingConnection& 
     const auto fila = con.consultar_uno("SELECT * FROM habitaciones WHERE id = ?", {habitacion_id});
     if (!fila)
         return std::nullopt;
-    return filas::habitacion(*fila);
+    return filas_hotel::habitacion(*fila);
 }
 
 std::optional<Habitacion> HotelService::obtener_habitacion(std::int64_t habitacion_id) const {
@@ -84,8 +83,7 @@ void HotelService::guardar_habitacion(const std::string& numero, const std::stri
                                       const std::optional<std::string>& tipo,
                                       std::int64_t capacidad, const std::string& observaciones,
                                       std::optional<std::int64_t> habitacion_id) const {
-    guardar_habitacion(numero, piso, tipo, std::to_string(capacidad), observaciones,
-                       habitacion_id);
+    guardar_habitacion(numero, piso, tipo, std::to_string(capacidad), observaciones, habitacion_id);
 }
 
 void HotelService::guardar_habitacion(const std::string& numero, const std::string& piso,

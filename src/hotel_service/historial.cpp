@@ -21,7 +21,7 @@ std::vector<ReservaHistorial> HotelService::historial(std::string_view termino) 
         " ORDER BY COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) DESC, r.id DESC"
         " LIMIT 1000";
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(con.consultar(sql, {patron}), filas::reserva_historial);
+        return filas_hotel::todas(con.consultar(sql, {patron}), filas_hotel::reserva_historial);
     });
 }
 

@@ -24,8 +24,8 @@ namespace quendal {
 class HotelService {
 public:
     // The reservation states that hold a room.
-    static constexpr std::array<std::string_view, 2> ESTADOS_BLOQUEANTES{
-        estado_reserva::RESERVADA, estado_reserva::CHECK_IN};
+    static constexpr std::array<std::string_view, 2> ESTADOS_BLOQUEANTES{estado_reserva::RESERVADA,
+                                                                         estado_reserva::CHECK_IN};
 
     // --- Rooms -------------------------------------------------------------
     // Active rooms matching the term, by floor number, floor text, room number.
@@ -80,8 +80,7 @@ public:
                                const std::string& metodo_sena = "Efectivo") const;
     void actualizar_reserva(std::int64_t reserva_id, std::int64_t habitacion_id,
                             const std::string& fecha_entrada, const std::string& fecha_salida,
-                            std::int64_t cantidad_personas,
-                            const std::string& observaciones) const;
+                            std::int64_t cantidad_personas, const std::string& observaciones) const;
     // Latest arrival first (at most 500); closed stays only when asked.
     std::vector<ReservaListada> listar_reservas(bool incluir_cerradas = false,
                                                 std::string_view termino = "") const;
@@ -142,8 +141,7 @@ private:
                                    const std::string& entrada, const std::string& salida);
     static bool _pendiente_revision_tx(const ClosingConnection& con, std::int64_t habitacion_id);
     static bool _superposicion_tx(const ClosingConnection& con, std::int64_t habitacion_id,
-                                  const std::string& fecha_entrada,
-                                  const std::string& fecha_salida,
+                                  const std::string& fecha_entrada, const std::string& fecha_salida,
                                   std::optional<std::int64_t> excluir_reserva_id);
     static std::int64_t _insertar_huesped_tx(ClosingConnection& con, const DatosHuesped& datos);
     static EstadoHabitacion _estado_tx(const ClosingConnection& con, std::int64_t habitacion_id,

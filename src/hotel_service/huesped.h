@@ -3,11 +3,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quendal {
 
 // The person data of a holder or companion as the booking form gives it.
+// Fields left out are empty.
 struct DatosHuesped {
+    DatosHuesped(std::string nombre_ = "", std::string apellido_ = "", std::string dni_ = "",
+                 std::string celular_ = "", std::string email_ = "",
+                 std::string observaciones_ = "")
+        : nombre(std::move(nombre_)), apellido(std::move(apellido_)), dni(std::move(dni_)),
+          celular(std::move(celular_)), email(std::move(email_)),
+          observaciones(std::move(observaciones_)) {}
+
     std::string nombre;
     std::string apellido;
     std::string dni;

@@ -85,8 +85,8 @@ std::vector<HuespedBuscado> HotelService::buscar_huespedes(std::string_view term
     const std::string patron = patron_busqueda(termino);
     const std::string hoy = hoy_db();
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(con.consultar(SQL_BUSCAR_HUESPEDES, {hoy, patron}),
-                            filas::huesped_buscado);
+        return filas_hotel::todas(con.consultar(SQL_BUSCAR_HUESPEDES, {hoy, patron}),
+                                  filas_hotel::huesped_buscado);
     });
 }
 

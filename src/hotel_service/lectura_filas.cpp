@@ -1,16 +1,16 @@
 #include "hotel_service/lectura_filas.h"
 
-namespace quendal::filas {
+namespace quendal::filas_hotel {
 
 Habitacion habitacion(const Fila& f) {
-    return Habitacion{f.entero("id"),         f.texto("numero"),  f.texto("piso"),
-                      f.texto("tipo"),        f.entero("capacidad"), f.real("precio"),
-                      f.entero("activa"),     f.texto("observaciones")};
+    return Habitacion{f.entero("id"),     f.texto("numero"),       f.texto("piso"),
+                      f.texto("tipo"),    f.entero("capacidad"),   f.real("precio"),
+                      f.entero("activa"), f.texto("observaciones")};
 }
 
 Huesped huesped(const Fila& f) {
-    return Huesped{f.entero("id"),    f.texto("nombre"),        f.texto("apellido"),
-                   f.texto("dni"),    f.texto("celular"),       f.texto("email"),
+    return Huesped{f.entero("id"),           f.texto("nombre"),   f.texto("apellido"),
+                   f.texto("dni"),           f.texto("celular"),  f.texto("email"),
                    f.texto("observaciones"), f.texto("creado_en")};
 }
 
@@ -97,14 +97,10 @@ ProximaReserva proxima_reserva(const Fila& f) {
 }
 
 ReservaPendiente reserva_pendiente(const Fila& f) {
-    return ReservaPendiente{f.entero("id"),
-                            f.texto("fecha_entrada"),
-                            f.texto("fecha_salida"),
-                            f.entero("cantidad_personas"),
-                            f.texto("estado"),
-                            f.texto("nombre"),
-                            f.texto("apellido"),
-                            f.texto("celular")};
+    return ReservaPendiente{f.entero("id"),          f.texto("fecha_entrada"),
+                            f.texto("fecha_salida"), f.entero("cantidad_personas"),
+                            f.texto("estado"),       f.texto("nombre"),
+                            f.texto("apellido"),     f.texto("celular")};
 }
 
 LlegadaPendienteRevision llegada_pendiente(const Fila& f) {
@@ -113,9 +109,9 @@ LlegadaPendienteRevision llegada_pendiente(const Fila& f) {
 }
 
 RegistroPendiente registro_pendiente(const Fila& f) {
-    return RegistroPendiente{f.entero("id"),          f.entero("habitacion_id"),
-                             f.texto("motivo"),       f.texto("observaciones"),
-                             f.texto("creado_en"),    f.texto("origen")};
+    return RegistroPendiente{f.entero("id"),       f.entero("habitacion_id"),
+                             f.texto("motivo"),    f.texto("observaciones"),
+                             f.texto("creado_en"), f.texto("origen")};
 }
 
 PendienteListado pendiente_listado(const Fila& f) {
@@ -127,16 +123,11 @@ PendienteListado pendiente_listado(const Fila& f) {
 }
 
 FueraServicio fuera_servicio(const Fila& f) {
-    return FueraServicio{f.entero("id"),
-                         f.entero("habitacion_id"),
-                         f.texto("fecha_desde"),
-                         f.texto_o_nulo("fecha_hasta"),
-                         f.texto("motivo"),
-                         f.texto("observaciones"),
-                         f.entero("activo"),
-                         f.texto("creado_en"),
-                         f.texto("numero"),
-                         f.texto("piso")};
+    return FueraServicio{f.entero("id"),         f.entero("habitacion_id"),
+                         f.texto("fecha_desde"), f.texto_o_nulo("fecha_hasta"),
+                         f.texto("motivo"),      f.texto("observaciones"),
+                         f.entero("activo"),     f.texto("creado_en"),
+                         f.texto("numero"),      f.texto("piso")};
 }
 
-} // namespace quendal::filas
+} // namespace quendal::filas_hotel

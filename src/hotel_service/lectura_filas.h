@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace quendal::filas {
+namespace quendal::filas_hotel {
 
 Habitacion habitacion(const Fila& f);
 Huesped huesped(const Fila& f);
@@ -35,4 +35,4 @@ template <class F> auto todas(const std::vector<Fila>& filas, F leer) {
     return r;
 }
 
-} // namespace quendal::filas
+} // namespace quendal::filas_hotel

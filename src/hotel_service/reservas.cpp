@@ -53,8 +53,8 @@ std::vector<ReservaListada> HotelService::listar_reservas(bool incluir_cerradas,
         " OR h.numero LIKE ?1) AND (?2 OR r.estado IN ('RESERVADA', 'CHECK-IN'))"
         " ORDER BY r.fecha_entrada DESC, h.numero LIMIT 500";
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(con.consultar(sql, {patron, incluir_cerradas}),
-                            filas::reserva_listada);
+        return filas_hotel::todas(con.consultar(sql, {patron, incluir_cerradas}),
+                                  filas_hotel::reserva_listada);
     });
 }
 
@@ -68,18 +68,18 @@ std::optional<ReservaDetalle> HotelService::obtener_reserva(std::int64_t reserva
         const auto fila = con.consultar_uno(sql, {reserva_id});
         if (!fila)
             return std::nullopt;
-        return filas::reserva_detalle(*fila);
+        return filas_hotel::reserva_detalle(*fila);
     });
 }
 
 std::vector<HuespedReserva> HotelService::huespedes_de_reserva(std::int64_t reserva_id) const {
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(
+        return filas_hotel::todas(
             con.consultar("SELECT g.*, rh.es_titular FROM reserva_huespedes rh"
                           " JOIN huespedes g ON g.id = rh.huesped_id WHERE rh.reserva_id = ?"
                           " ORDER BY rh.es_titular DESC, g.apellido, g.nombre",
                           {reserva_id}),
-            filas::huesped_reserva);
+            filas_hotel::huesped_reserva);
     });
 }
 

@@ -54,23 +54,24 @@ HotelService::detalle_revision_actual(std::int64_t habitacion_id) const {
                 {habitacion_id, hoy, hoy});
         if (!fila)
             return std::nullopt;
-        return filas::registro_pendiente(*fila);
+        return filas_hotel::registro_pendiente(*fila);
     });
 }
 
 std::vector<PendienteListado> HotelService::listar_pendientes_revision() const {
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas::todas(
+        return filas_hotel::todas(
             con.consultar(
-                "SELECT v.id, v.habitacion_id, h.numero, h.piso, v.motivo, v.observaciones,"
-                " v.creado_en, 'revision' AS origen FROM revision_habitaciones v"
+                "SELECT v.id AS id, v.habitacion_id, h.numero, h.piso, v.motivo,"
+                " v.observaciones, v.creado_en AS creado_en, 'revision' AS origen"
+                " FROM revision_habitaciones v"
                 " JOIN habitaciones h ON h.id = v.habitacion_id WHERE v.activo = 1"
                 " UNION ALL"
                 " SELECT f.id, f.habitacion_id, h.numero, h.piso, f.motivo, f.observaciones,"
                 " f.creado_en, 'legacy' AS origen FROM fuera_servicio f"
                 " JOIN habitaciones h ON h.id = f.habitacion_id WHERE f.activo = 1"
                 " ORDER BY creado_en DESC, origen DESC, id DESC"),
-            filas::pendiente_listado);
+            filas_hotel::pendiente_listado);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "operaciones/esquema_operaciones.h"
 #include "operaciones/registros_estadia.h"
 #include "operaciones/registros_turno.h"
+#include "seguridad/usuario.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,8 +28,26 @@ public:
     // the acting user's account.
     std::int64_t abrir_turno(const std::string& responsable,
                              std::optional<std::int64_t> usuario_id = std::nullopt) const;
+    // Records a note on the open shift; returns its id. With a user given,
+    // only an administrator or the employee who opened the shift may.
+    std::int64_t agregar_novedad(const std::string& categoria, const std::string& detalle,
+                                 std::optional<std::int64_t> habitacion_id = std::nullopt,
+                                 const std::optional<Usuario>& usuario = std::nullopt) const;
+    // Closes the open shift with its general notes; returns its id. The report
+    // and its mail are the caller's next steps.
+    std::int64_t cerrar_turno(const std::string& novedades = "",
+                              const std::optional<Usuario>& usuario = std::nullopt) const;
     // Every shift, newest first, at most `limite`.
     std::vector<Turno> turnos(int limite = 150) const;
+    // The shifts this user may see: all of them with `turnos_historico`,
+    // otherwise only the user's own open shift.
+    std::vector<Turno> turnos_visibles(const std::optional<Usuario>& usuario,
+                                       int limite = 150) const;
+    // The open shift when this user may operate it (administrators: any).
+    std::optional<Turno> turno_activo_propio(const std::optional<Usuario>& usuario) const;
+    // The shift, when this user may consult it; otherwise a refusal.
+    Turno validar_consulta_turno(std::int64_t turno_id,
+                                 const std::optional<Usuario>& usuario) const;
     std::optional<Turno> turno(std::int64_t turno_id) const;
     // The notes of a shift, oldest first.
     std::vector<NovedadTurno> novedades(std::int64_t turno_id) const;

@@ -1,6 +1,8 @@
 #include "database/database.h"
 #include "finanzas/finanzas_service.h"
 #include "operaciones/operaciones.h"
+#include "seguridad/guardias.h"
+#include "seguridad/permisos.h"
 #include "utils/errores.h"
 #include "utils/texto.h"
 
@@ -57,6 +59,40 @@ std::int64_t Operaciones::abrir_turno(const std::string& responsable,
     });
 }
 
+std::int64_t Operaciones::agregar_novedad(const std::string& categoria, const std::string& detalle,
+                                          std::optional<std::int64_t> habitacion_id,
+                                          const std::optional<Usuario>& usuario) const {
+    const std::string cat = recortar(categoria);
+    const std::string texto = recortar(detalle);
+    if (cat.empty() || texto.empty())
+        throw ErrorValidacion("Complete la categoría y el detalle de la novedad.");
+    return bloque([&](ClosingConnection& con) {
+        const auto abierto = _turno_activo_tx(con);
+        if (!abierto)
+            throw ErrorValidacion("Primero debe abrir un turno.");
+        if (usuario)
+            exigir_turno_propio(usuario, abierto);
+        return con.insertar("INSERT INTO novedades_turno (turno_id, creado_en, habitacion_id, "
+                            "categoria, detalle) VALUES (?, ?, ?, ?, ?)",
+                            {abierto->id, ahora(), habitacion_id, cat, texto});
+    });
+}
+
+std::int64_t Operaciones::cerrar_turno(const std::string& novedades,
+                                       const std::optional<Usuario>& usuario) const {
+    return bloque([&](ClosingConnection& con) {
+        const auto abierto = _turno_activo_tx(con);
+        if (!abierto)
+            throw ErrorValidacion("No hay un turno abierto.");
+        if (usuario)
+            exigir_turno_propio(usuario, abierto);
+        con.ejecutar("UPDATE turnos SET estado = 'CERRADO', fin = ?, novedades = ? "
+                     "WHERE id = ? AND estado = 'ABIERTO'",
+                     {ahora(), recortar(novedades), abierto->id});
+        return abierto->id;
+    });
+}
+
 std::optional<Turno> Operaciones::turno_activo() const {
     return bloque_lectura([](ClosingConnection& con) { return _turno_activo_tx(con); });
 }
@@ -65,6 +101,38 @@ std::vector<Turno> Operaciones::turnos(int limite) const {
     return turnos_de(bloque_lectura([&](ClosingConnection& con) {
         return con.consultar(std::string(SELECT_TURNO) + "ORDER BY t.id DESC LIMIT ?", {limite});
     }));
+}
+
+std::vector<Turno> Operaciones::turnos_visibles(const std::optional<Usuario>& usuario,
+                                                int limite) const {
+    if (!usuario)
+        throw ErrorPermiso("Inicie sesión.");
+    if (tiene_permiso(usuario, "turnos_historico"))
+        return turnos(limite);
+    return turnos_de(bloque_lectura([&](ClosingConnection& con) {
+        return con.consultar(std::string(SELECT_TURNO) +
+                                 "WHERE t.usuario_id = ? AND t.estado = 'ABIERTO' "
+                                 "ORDER BY t.id DESC LIMIT ?",
+                             {usuario->id, limite});
+    }));
+}
+
+std::optional<Turno> Operaciones::turno_activo_propio(const std::optional<Usuario>& usuario) const {
+    auto abierto = turno_activo();
+    if (abierto && usuario && (usuario->rol == ROL_ADMIN || abierto->usuario_id == usuario->id))
+        return abierto;
+    return std::nullopt;
+}
+
+Turno Operaciones::validar_consulta_turno(std::int64_t turno_id,
+                                          const std::optional<Usuario>& usuario) const {
+    auto t = turno(turno_id);
+    if (!t)
+        throw ErrorValidacion("Turno inexistente.");
+    const bool propio_abierto = usuario && t->usuario_id == usuario->id && t->estado == "ABIERTO";
+    if (!usuario || (!tiene_permiso(usuario, "turnos_historico") && !propio_abierto))
+        throw ErrorPermiso("No puede consultar cierres de otros turnos.");
+    return *t;
 }
 
 std::optional<Turno> Operaciones::turno(std::int64_t turno_id) const {

@@ -271,6 +271,7 @@ TEST_F(Caja_, el_movimiento_se_liga_al_turno_abierto_de_numero_mas_alto_o_a_ning
     fin.abrir_caja(std::int64_t{0});
     const std::int64_t caja = fin.caja_hoy()->id;
     fin.registrar_movimiento("INGRESO", "Varios", "sin turno", std::int64_t{1}, "Efectivo");
+    turno(caja, "ABIERTO");
     turno(caja, "CERRADO");
     const std::int64_t abierto = turno(caja, "ABIERTO");
     turno(caja, "CERRADO");

@@ -1,5 +1,7 @@
 #include "base_operaciones.h"
 
+#include "seguridad/usuarios.h"
+
 #include <ctime>
 
 namespace quendal::pruebas {
@@ -49,21 +51,41 @@ std::int64_t BaseOperaciones::habitacion(const std::string& numero, int capacida
 std::int64_t BaseOperaciones::reserva(std::int64_t habitacion_id, const std::string& entrada,
                                       const std::string& salida, const std::string& estado,
                                       int personas, std::int64_t total_centavos) {
-    return bloque([&](ClosingConnection& c) {
-        const auto titular =
-            c.insertar("INSERT INTO huespedes (nombre, apellido) VALUES ('Ana', 'Gómez')");
-        return c.insertar(
-            "INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada, "
-            "fecha_salida, cantidad_personas, estado, total_centavos) "
-            "VALUES (?, ?, '2026-03-01 09:00:00', ?, ?, ?, ?, ?)",
-            {habitacion_id, titular, entrada, salida, personas, estado, total_centavos});
-    });
+    DatosHuesped titular;
+    titular.nombre = "Ana";
+    titular.apellido = "Gómez";
+    const auto id = hotel.crear_reserva(habitacion_id, titular, entrada, salida, personas, "", {},
+                                        total_centavos);
+    if (estado == "CHECK-IN" || estado == "FINALIZADA")
+        hotel.checkin(id, 0, "Efectivo", true);
+    if (estado == "FINALIZADA")
+        hotel.checkout(id);
+    if (estado == "CANCELADA")
+        hotel.cancelar_reserva(id);
+    if (estado == "NO-SHOW")
+        hotel.marcar_no_show(id);
+    return id;
 }
 
 void BaseOperaciones::finalizar(std::int64_t reserva_id) {
-    bloque([&](ClosingConnection& c) {
-        c.ejecutar("UPDATE reservas SET estado = 'FINALIZADA' WHERE id = ?", {reserva_id});
-    });
+    hotel.checkout(reserva_id);
+}
+
+Usuario BaseOperaciones::administrador() {
+    if (!admin_)
+        admin_ = cuenta("dueno", "Dueño", ROL_ADMIN);
+    return *admin_;
+}
+
+Usuario BaseOperaciones::empleado(const std::string& usuario) {
+    administrador();
+    return cuenta(usuario, "Empleado " + usuario, ROL_EMPLEADO);
+}
+
+Usuario BaseOperaciones::cuenta(const std::string& usuario, const std::string& nombre,
+                                const std::string& rol) {
+    const auto id = crear_usuario(usuario, nombre, "clave-de-prueba", rol, admin_);
+    return Usuario{id, usuario, nombre, rol};
 }
 
 void BaseOperaciones::fuera_de_servicio(std::int64_t habitacion_id, const std::string& desde,

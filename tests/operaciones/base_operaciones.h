@@ -6,6 +6,7 @@
 #include "finanzas/finanzas_service.h"
 #include "hotel_service/hotel_service.h"
 #include "operaciones/operaciones.h"
+#include "seguridad/usuario.h"
 #include "soporte/base_temporal.h"
 #include "utils/fechas.h"
 
@@ -43,6 +44,11 @@ public:
     // Opens today's cash box unless it exists, then takes a cash payment.
     void cobrar(std::int64_t reserva_id, std::int64_t importe);
 
+    // Accounts: the administrator (created once) and employees with the
+    // default permissions.
+    Usuario administrador();
+    Usuario empleado(const std::string& usuario);
+
     std::int64_t total(std::int64_t reserva_id);
     std::int64_t habitacion_de(std::int64_t reserva_id);
     std::int64_t contar(const std::string& tabla, const std::string& condicion = "1");
@@ -52,7 +58,10 @@ public:
     FinanzasService fin;
 
 private:
+    Usuario cuenta(const std::string& usuario, const std::string& nombre, const std::string& rol);
+
     std::chrono::system_clock::time_point instante_;
+    std::optional<Usuario> admin_;
 };
 
 } // namespace quendal::pruebas

@@ -213,6 +213,7 @@ TEST_F(CargosExtra, el_panel_lista_las_estadias_vivas_primero_las_alojadas) {
 
 TEST_F(CargosExtra, el_panel_muestra_a_lo_sumo_doscientas_estadias) {
     const auto hab = habitacion("101");
+    // 205 consecutive bookings of one room, written in one transaction.
     bloque([&](ClosingConnection& c) {
         const auto titular =
             c.insertar("INSERT INTO huespedes (nombre, apellido) VALUES ('A', 'B')");

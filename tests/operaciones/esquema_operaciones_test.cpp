@@ -234,6 +234,52 @@ TEST_F(BaseAntigua, sin_tablas_de_operaciones_se_copia_la_base_una_vez_antes_de_
     EXPECT_EQ(copias(), despues);
 }
 
+std::string esquema_completo() {
+    return bloque_lectura([](ClosingConnection& c) {
+        std::string r;
+        for (const auto& f : c.consultar("SELECT type, name, sql FROM sqlite_master ORDER BY name"))
+            r += f.texto("type") + " " + f.texto("name") + ": " + f.texto("sql") + "\n";
+        return r;
+    });
+}
+
+TEST_F(BaseAntigua, el_arranque_completa_todo_con_una_copia_por_paso_y_repetirlo_no_cambia_nada) {
+    bloque([](ClosingConnection& c) {
+        c.ejecutar_script("INSERT INTO habitaciones (numero, piso) VALUES ('101', '1');"
+                          "INSERT INTO huespedes (nombre, apellido) VALUES ('Ana', 'Gómez');"
+                          "INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, "
+                          "fecha_entrada, fecha_salida, total_centavos) "
+                          "VALUES (1, 1, 'x', '2026-03-10', '2026-03-12', 5000);");
+    });
+    const auto previas = copias();
+    preparar_tablas();
+    const auto despues = copias();
+    // One copy before the operations tables, one before the user tables.
+    ASSERT_EQ(despues.size(), previas.size() + 2);
+    const auto antes_de_operaciones = despues[despues.size() - 2];
+    const auto antes_de_usuarios = despues.back();
+    EXPECT_FALSE(tiene_tabla(antes_de_operaciones, "turnos"));
+    EXPECT_FALSE(tiene_tabla(antes_de_operaciones, "usuarios_login"));
+    EXPECT_TRUE(tiene_tabla(antes_de_usuarios, "turnos"));
+    EXPECT_FALSE(tiene_tabla(antes_de_usuarios, "usuarios_login"));
+
+    auto c = connect();
+    for (const char* t : {"turnos", "novedades_turno", "cambios_habitacion", "solicitudes_factura",
+                          "configuracion_operativa", "cargos_extra", "auditoria_movil",
+                          "usuarios_login", "auditoria_accesos", "permisos_usuario"})
+        EXPECT_TRUE(c->tabla_existe(t)) << t;
+    EXPECT_TRUE(c->columna_existe("movimientos_caja", "turno_id"));
+    EXPECT_TRUE(c->columna_existe("turnos", "usuario_id"));
+    EXPECT_EQ(c->consultar_uno("SELECT total_centavos FROM reservas")->entero("total_centavos"),
+              5000);
+    c.reset();
+
+    const auto esquema = esquema_completo();
+    preparar_tablas();
+    EXPECT_EQ(esquema_completo(), esquema);
+    EXPECT_EQ(copias(), despues);
+}
+
 TEST_F(BaseAntigua, turnos_sin_usuario_y_movimientos_sin_turno_ganan_las_columnas_vacias) {
     bloque([](ClosingConnection& c) {
         c.ejecutar_script(R"SQL(

@@ -92,9 +92,16 @@ TEST_F(SolicitudesFactura, el_comprobante_se_registra_una_sola_vez) {
 
 TEST_F(SolicitudesFactura, la_lista_trae_las_trescientas_mas_nuevas_primero) {
     const auto res = reserva(habitacion("101"), "2026-03-10", "2026-03-12");
-    std::int64_t ultima = 0;
-    for (int i = 0; i < 302; ++i)
-        ultima = ops.solicitar_factura(res, "Cliente " + std::to_string(i), "20-1");
+    const auto primera = ops.solicitar_factura(res, "Cliente 0", "20-1");
+    // 300 copies of the first request in one transaction, then one more.
+    bloque([&](ClosingConnection& c) {
+        c.ejecutar("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                   "INSERT INTO solicitudes_factura (reserva_id, receptor, documento, "
+                   "importe_centavos, fecha) SELECT reserva_id, 'Cliente ' || i, documento, "
+                   "importe_centavos, fecha FROM solicitudes_factura, n WHERE id = ?",
+                   {primera});
+    });
+    const auto ultima = ops.solicitar_factura(res, "Cliente 301", "20-1");
     const auto lista = ops.solicitudes_factura();
     ASSERT_EQ(lista.size(), 300u);
     EXPECT_EQ(lista.front().id, ultima);
