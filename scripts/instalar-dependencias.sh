@@ -13,4 +13,10 @@ apt-get install -y --no-install-recommends \
   python3 python3-aiosmtpd gnome-keyring dbus dbus-x11 libsecret-tools \
   poppler-utils xvfb xauth x11-utils imagemagick \
   fonts-dejavu-core fonts-noto-color-emoji \
-  clang-format
+  clang-format \
+  chromium wrk \
+  libsecret-1-0
+# The panel's browser test drives Debian's Chromium with playwright-core (npm).
+if command -v npm >/dev/null; then
+  npm ci --prefix "$(dirname "$0")/../tests/e2e" --no-audit --no-fund
+fi

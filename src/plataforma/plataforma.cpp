@@ -1,12 +1,17 @@
 #include "plataforma/plataforma.h"
 
 #include <cstring>
+#include <iostream>
 #include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
+#include <winsock2.h>
 #else
+#include <cerrno>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -53,6 +58,84 @@ void nombrar_hilo(const std::string& nombre) {
 
 std::string texto_error_sistema(int codigo) {
     return std::system_category().message(codigo);
+}
+
+int ultimo_error_red() {
+#ifdef _WIN32
+    return WSAGetLastError();
+#else
+    return errno;
+#endif
+}
+
+void opciones_socket_escucha(std::uintptr_t socket) {
+    int si = 1;
+#ifdef _WIN32
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+               reinterpret_cast<const char*>(&si), sizeof(si));
+#else
+    setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_REUSEADDR, &si, sizeof(si));
+#endif
+}
+
+namespace {
+
+// Turns the console echo off while alive and restores it on every path.
+class EcoApagado {
+public:
+    EcoApagado() {
+#ifdef _WIN32
+        consola_ = GetStdHandle(STD_INPUT_HANDLE);
+        if (GetConsoleMode(consola_, &modo_) &&
+            SetConsoleMode(consola_, modo_ & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)))
+            activo_ = true;
+#else
+        if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &modo_) == 0) {
+            termios sin_eco = modo_;
+            sin_eco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            activo_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &sin_eco) == 0;
+        }
+#endif
+    }
+    ~EcoApagado() {
+        if (!activo_)
+            return;
+#ifdef _WIN32
+        SetConsoleMode(consola_, modo_);
+#else
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &modo_);
+#endif
+        std::cout << std::endl; // the Enter typed was not echoed either
+    }
+    EcoApagado(const EcoApagado&) = delete;
+    EcoApagado& operator=(const EcoApagado&) = delete;
+
+private:
+    bool activo_ = false;
+#ifdef _WIN32
+    HANDLE consola_ = nullptr;
+    DWORD modo_ = 0;
+#else
+    termios modo_{};
+#endif
+};
+
+} // namespace
+
+void consola_utf8() {
+#ifdef _WIN32
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+#endif
+}
+
+bool leer_linea_sin_eco(std::string& linea) {
+    EcoApagado eco;
+    if (!std::getline(std::cin, linea))
+        return false;
+    if (!linea.empty() && linea.back() == '\r')
+        linea.pop_back();
+    return true;
 }
 
 } // namespace quendal::plataforma

@@ -1,6 +1,7 @@
 #pragma once
 // Thin layer over the operating system: everything that differs between
 // Linux and Windows lives behind these functions.
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -18,5 +19,20 @@ void nombrar_hilo(const std::string& nombre);
 
 // Text of the operating system's last error number.
 std::string texto_error_sistema(int codigo);
+
+// Error number of the last failed socket call of this thread.
+int ultimo_error_red();
+
+// Options of a listening socket: the address may be reused after a close, but
+// never shared with another listener on the same port.
+void opciones_socket_escucha(std::uintptr_t socket);
+
+// Makes the console show UTF-8 text (a no-op where it always does).
+void consola_utf8();
+
+// Reads one line from the standard input without showing what is typed when
+// the input is a console (a piped input is read as it comes). The line ends
+// are dropped. False at the end of the input.
+bool leer_linea_sin_eco(std::string& linea);
 
 } // namespace quendal::plataforma

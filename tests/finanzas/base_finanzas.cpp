@@ -76,8 +76,13 @@ std::string BaseFinanzas::volcado() {
 
 void BaseFinanzas::crear_turnos() {
     bloque([](ClosingConnection& c) {
+        // Databases prepared by the operations step already have shifts.
+        if (c.tabla_existe("turnos"))
+            return;
         c.ejecutar_script("CREATE TABLE turnos (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                           "caja_id INTEGER NOT NULL REFERENCES cajas(id), "
+                          "responsable TEXT NOT NULL DEFAULT '', "
+                          "inicio TEXT NOT NULL DEFAULT '', "
                           "estado TEXT NOT NULL DEFAULT 'ABIERTO');"
                           "ALTER TABLE movimientos_caja ADD COLUMN turno_id INTEGER;");
     });
@@ -85,7 +90,9 @@ void BaseFinanzas::crear_turnos() {
 
 std::int64_t BaseFinanzas::turno(std::int64_t caja_id, const std::string& estado) {
     return bloque([&](ClosingConnection& c) {
-        return c.insertar("INSERT INTO turnos (caja_id, estado) VALUES (?, ?)", {caja_id, estado});
+        return c.insertar("INSERT INTO turnos (caja_id, responsable, inicio, estado) "
+                          "VALUES (?, 'Recepción', '2026-03-10 08:00:00', ?)",
+                          {caja_id, estado});
     });
 }
 

@@ -266,12 +266,12 @@ TEST_F(Caja_, movimientos_salen_por_fecha_y_hora_y_luego_por_id) {
     EXPECT_EQ(orden, (std::vector<std::string>{"primero", "segundo", "tercero"}));
 }
 
-TEST_F(Caja_, el_movimiento_se_liga_al_turno_abierto_de_numero_mas_alto_o_a_ninguno) {
+TEST_F(Caja_, el_movimiento_se_liga_al_turno_abierto_o_a_ninguno) {
     crear_turnos();
     fin.abrir_caja(std::int64_t{0});
     const std::int64_t caja = fin.caja_hoy()->id;
     fin.registrar_movimiento("INGRESO", "Varios", "sin turno", std::int64_t{1}, "Efectivo");
-    turno(caja, "ABIERTO");
+    // At most one shift is open at a time; closed ones around it must be ignored.
     turno(caja, "CERRADO");
     const std::int64_t abierto = turno(caja, "ABIERTO");
     turno(caja, "CERRADO");

@@ -341,7 +341,7 @@ class ActualizarTotal : public Cuentas, public ::testing::WithParamInterface<Cas
 
 void crear_cargos(std::int64_t r) {
     bloque([&](ClosingConnection& c) {
-        c.ejecutar_script("CREATE TABLE cargos_extra (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+        c.ejecutar_script("CREATE TABLE IF NOT EXISTS cargos_extra (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                           "reserva_id INTEGER NOT NULL REFERENCES reservas(id), "
                           "descripcion TEXT NOT NULL, importe_centavos INTEGER NOT NULL, "
                           "creado_en TEXT NOT NULL, eliminado_en TEXT)");

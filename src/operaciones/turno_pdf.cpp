@@ -1,0 +1,127 @@
+#include "operaciones/turno_pdf.h"
+
+#include "database/database.h"
+#include "finanzas/importes.h"
+#include "operaciones/operaciones.h"
+#include "rutas/rutas.h"
+#include "tickets/documento_pdf.h"
+#include "tickets/texto_pdf.h"
+#include "utils/errores.h"
+
+namespace quendal {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double X = 40;
+constexpr double INICIO = 45; // below the top edge of every page
+constexpr double LIMITE = 58; // a line that would start below this opens a page
+constexpr std::size_t LARGO_LINEA = 105;
+
+class EscritorTurno {
+public:
+    explicit EscritorTurno(DocumentoPdf& doc) : doc_(doc) { pagina(); }
+
+    void linea(const std::string& texto, double tamano = 10, double paso = 17) {
+        if (y_ < LIMITE)
+            pagina();
+        const std::string bytes = a_latin1(caracteres(primeros_caracteres(texto, LARGO_LINEA)));
+        doc_.texto(bytes, Fuente::helvetica, tamano, X, y_);
+        y_ -= paso;
+    }
+
+    void bajar(double puntos) { y_ -= puntos; }
+
+private:
+    void pagina() {
+        doc_.nueva_pagina(A4_ANCHO, A4_ALTO);
+        y_ = doc_.alto_pagina() - INICIO;
+    }
+
+    DocumentoPdf& doc_;
+    double y_ = 0;
+};
+
+void escribir_movimientos(EscritorTurno& e, const std::vector<Movimiento>& movimientos) {
+    e.linea("DETALLE DE MOVIMIENTOS", 11, 23);
+    if (movimientos.empty())
+        e.linea("No hay movimientos registrados en este turno.");
+    for (const Movimiento& m : movimientos) {
+        e.linea(m.fecha_hora + " " + m.tipo + " " + m.metodo + " " + pesos(m.importe_centavos));
+        e.linea("    " + m.categoria + ": " + m.descripcion, 9, 16);
+    }
+}
+
+void escribir_novedades(EscritorTurno& e, const InformeTurno& d) {
+    e.linea("NOVEDADES", 11, 25);
+    const std::string& generales = d.turno.novedades;
+    for (const std::string& l : lineas_de(generales))
+        e.linea(l);
+    if (d.novedades.empty() && generales.empty())
+        e.linea("Sin novedades registradas.");
+    for (const NovedadTurno& n : d.novedades) {
+        const std::string hab = n.habitacion.empty() ? "-" : n.habitacion;
+        e.linea(n.creado_en + "  " + n.categoria + " / Hab. " + hab);
+        for (const std::string& l : lineas_de(n.detalle))
+            e.linea("    " + l);
+    }
+}
+
+std::string texto_de_ruta(const fs::path& ruta) {
+    const std::u8string u8 = ruta.u8string();
+    return {u8.begin(), u8.end()};
+}
+
+} // namespace
+
+void dibujar_turno(const InformeTurno& d, const fs::path& destino) {
+    const Turno& t = d.turno;
+    const ResumenTurno& r = d.resumen;
+    DocumentoPdf doc;
+    EscritorTurno e(doc);
+    e.linea("ORVESSA - INFORME DE TURNO", 16, 30);
+    e.linea("Turno N° " + std::to_string(t.id) + " | Caja inicial: " + t.fecha_caja);
+    e.linea("Responsable: " + t.responsable);
+    e.linea("Inicio: " + t.inicio + " | Fin: " + t.fin.value_or(""), 10, 25);
+    e.linea("Ingresos: " + pesos(r.ingresos));
+    e.linea("Egresos: " + pesos(r.egresos));
+    e.linea("Neto: " + pesos(r.ingresos - r.egresos), 10, 24);
+    e.linea("MOVIMIENTOS POR MEDIO DE PAGO", 11, 23);
+    for (const DesgloseTurno& g : r.desglose)
+        e.linea(g.tipo + " - " + g.metodo + ": " + pesos(g.total));
+    e.bajar(8);
+    escribir_movimientos(e, d.movimientos);
+    e.bajar(8);
+    escribir_novedades(e, d);
+    e.linea("Documento operativo interno. No es una factura fiscal.", 9);
+    doc.guardar(destino);
+}
+
+fs::path ruta_pdf_turno(std::int64_t turno_id, const std::string& fecha_caja) {
+    return CIERRES_DIR() / "turnos" /
+           ("turno_" + std::to_string(turno_id) + "_" + fecha_caja + ".pdf");
+}
+
+fs::path pdf_turno(std::int64_t turno_id) {
+    const Operaciones operaciones;
+    const std::optional<Turno> turno = operaciones.turno(turno_id);
+    if (!turno || turno->estado != "CERRADO")
+        throw ErrorValidacion("Sólo puede generarse el PDF de un turno cerrado.");
+    const fs::path ruta = ruta_pdf_turno(turno_id, turno->fecha_caja);
+    fs::create_directories(ruta.parent_path());
+    std::error_code ec;
+    if (fs::is_regular_file(ruta, ec) && fs::file_size(ruta, ec) > 0 && !ec)
+        return ruta; // written once, never rewritten
+    const InformeTurno informe{*turno, operaciones.resumen_turno(turno_id),
+                               operaciones.movimientos_turno(turno_id),
+                               operaciones.novedades(turno_id)};
+    dibujar_turno(informe, ruta);
+    bloque([&](ClosingConnection& con) {
+        con.ejecutar("UPDATE turnos SET pdf_path = ? WHERE id = ?",
+                     {texto_de_ruta(ruta), turno_id});
+    });
+    return ruta;
+}
+
+} // namespace quendal

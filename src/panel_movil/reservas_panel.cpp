@@ -1,0 +1,103 @@
+#include "panel_movil/reservas_panel.h"
+
+#include "finanzas/finanzas_service.h"
+#include "finanzas/importes.h"
+#include "operaciones/operaciones.h"
+#include "panel_movil/formulario_panel.h"
+#include "panel_movil/paginas_panel.h"
+#include "utils/errores.h"
+
+#include <algorithm>
+
+namespace quendal {
+
+namespace {
+
+std::string tarjeta_reserva(const ReservaMovil& r) {
+    return "<section><b>Habitación " + escapar_html(r.habitacion) + "</b> — " +
+           escapar_html(r.estado) + "<p>" + escapar_html(r.nombre) + " " +
+           escapar_html(r.apellido) + "<br>" + escapar_html(r.fecha_entrada) + " a " +
+           escapar_html(r.fecha_salida) + "<br>Importe: " + escapar_html(pesos(r.total_centavos)) +
+           "</p><a href=\"/reserva?id=" + std::to_string(r.id) + "\">Ver y gestionar</a></section>";
+}
+
+std::string seccion_total(const ReservaMovil& r, const BalanceReserva& balance,
+                          std::string_view csrf) {
+    const std::string id = std::to_string(r.id);
+    return "<section><h3>Hab. " + escapar_html(r.habitacion) + " — " + escapar_html(r.nombre) +
+           " " + escapar_html(r.apellido) + "</h3><p>Saldo: " + escapar_html(pesos(balance.saldo)) +
+           "</p>" +
+           _boton("/total", "Actualizar importe total", csrf,
+                  campo_oculto("id", id) +
+                      "<label for=\"total\">Nuevo total ($)</label>"
+                      "<input id=\"total\" name=\"total\" required value=\"" +
+                      escapar_html(importe_editable(balance.total)) + "\">") +
+           "</section>";
+}
+
+std::string seccion_agregar(const ReservaMovil& r, std::string_view csrf) {
+    return "<section><h3>Agregar consumo o cargo</h3>" +
+           _boton("/agregar", "Agregar cargo", csrf,
+                  campo_oculto("id", std::to_string(r.id)) +
+                      "<label for=\"descripcion\">Concepto</label>"
+                      "<input id=\"descripcion\" name=\"descripcion\" required maxlength=\"120\">"
+                      "<label for=\"importe\">Importe ($)</label>"
+                      "<input id=\"importe\" name=\"importe\" required>") +
+           "</section>";
+}
+
+std::string seccion_cargo(const CargoExtra& c, std::string_view csrf) {
+    return "<section>" + escapar_html(c.descripcion) + " · " +
+           escapar_html(pesos(c.importe_centavos)) +
+           _boton("/quitar", "Quitar cargo", csrf,
+                  campo_oculto("id", std::to_string(c.reserva_id)) +
+                      campo_oculto("cargo", std::to_string(c.id))) +
+           "</section>";
+}
+
+} // namespace
+
+std::string pagina_reservas() {
+    std::string contenido =
+        "<div class=\"flex\"><a href=\"/\">Actualizar reservas</a><a href=\"/salir\">Salir</a>"
+        "</div>";
+    for (const ReservaMovil& r : Operaciones().reservas_movil())
+        contenido += tarjeta_reserva(r);
+    return _html("Reservas", contenido);
+}
+
+std::optional<std::string> pagina_reserva(std::int64_t id, std::string_view csrf) {
+    const auto reservas = Operaciones().reservas_movil();
+    const auto it =
+        std::find_if(reservas.begin(), reservas.end(), [&](const auto& r) { return r.id == id; });
+    if (it == reservas.end())
+        return std::nullopt;
+    const BalanceReserva balance = FinanzasService().balance_reserva(id);
+    std::string contenido = "<p><a href=\"/\">← Volver</a></p>";
+    contenido += seccion_total(*it, balance, csrf);
+    contenido += seccion_agregar(*it, csrf);
+    contenido += "<h3>Cargos actuales</h3>";
+    for (const CargoExtra& c : Operaciones().listar_cargos(id))
+        contenido += seccion_cargo(c, csrf);
+    return _html("Reserva", contenido);
+}
+
+void total_reserva(std::int64_t id, const std::string& total) {
+    Operaciones().actualizar_total_auditado(id, Importe(total), ORIGEN_MOVIL);
+}
+
+void agregar_cargo_reserva(std::int64_t id, const std::string& descripcion,
+                           const std::string& importe) {
+    Operaciones().agregar_cargo(id, descripcion, Importe(importe), ORIGEN_MOVIL);
+}
+
+void quitar_cargo_reserva(std::int64_t id, std::int64_t cargo) {
+    const auto cargos = Operaciones().listar_cargos(id);
+    const bool propio =
+        std::any_of(cargos.begin(), cargos.end(), [&](const auto& c) { return c.id == cargo; });
+    if (!propio)
+        throw ErrorValidacion("El cargo no corresponde a esta reserva.");
+    Operaciones().quitar_cargo(cargo, ORIGEN_MOVIL);
+}
+
+} // namespace quendal

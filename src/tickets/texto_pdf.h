@@ -1,0 +1,36 @@
+#pragma once
+// Text for the standard PDF fonts, which show one byte per character
+// (WinAnsi, a superset of the printable Latin-1 characters). The stored texts
+// stay as they are; only what is drawn is converted.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendal {
+
+// The characters (code points) of UTF-8 text; a malformed byte counts as one
+// character U+FFFD.
+std::u32string caracteres(std::string_view utf8);
+
+// The first `n` characters of UTF-8 text, as UTF-8.
+std::string primeros_caracteres(std::string_view utf8, std::size_t n);
+
+// One WinAnsi byte per character: Latin-1 letters and signs and the font's
+// typographic extras (euro, dashes, curly quotes, ...) as themselves; the
+// minus sign U+2212 and the other hyphens as "-"; letters of Latin
+// Extended-A without their marks ("ł" as "l"); blanks and line breaks as a
+// space; anything else as "?".
+std::string a_winansi(std::u32string_view texto);
+
+// Latin-1 with "?" for what Latin-1 cannot show: one byte per character,
+// Latin-1 printable characters as themselves, the minus sign U+2212 as "-",
+// blanks and line breaks as a space, anything else as "?".
+std::string a_latin1(std::u32string_view texto);
+
+// The lines of a multi-line text, split at any line break (LF, CR LF, CR and
+// the Unicode line separators). A break at the very end opens no new line;
+// an empty text has no lines.
+std::vector<std::string> lineas_de(std::string_view texto);
+
+} // namespace quendal

@@ -1,0 +1,101 @@
+#include "correo_hotel/correo_hotel.h"
+#include "correo_hotel/credenciales_smtp.h"
+#include "finanzas/finanzas_service.h"
+#include "rutas/rutas.h"
+#include "soporte_correo.h"
+#include "utils/errores.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace quendal {
+namespace {
+
+namespace fs = std::filesystem;
+using pruebas::ModoServidor;
+using pruebas::ServidorSmtpPrueba;
+
+std::string texto(const QJsonValue& v) {
+    return v.toString().toStdString();
+}
+
+class EmailCaja : public pruebas::CorreoPrueba {
+protected:
+    // Opens today's box with `movimientos` (type, cents) and closes it.
+    std::int64_t caja_cerrada(const std::vector<std::pair<std::string, std::int64_t>>& movs) {
+        fin.abrir_caja(std::int64_t{10000});
+        for (const auto& [tipo, importe] : movs)
+            fin.registrar_movimiento(tipo, "Varios", "Prueba", importe, "Efectivo");
+        return fin.cerrar_caja(std::int64_t{10000});
+    }
+    std::size_t informes_escritos() const {
+        std::size_t n = 0;
+        for (const auto& e : fs::recursive_directory_iterator(CIERRES_DIR()))
+            n += e.is_regular_file() ? 1 : 0;
+        return n;
+    }
+    FinanzasService fin;
+};
+
+TEST_F(EmailCaja, envia_el_informe_de_cierre_con_los_importes_en_pesos_con_punto) {
+    ServidorSmtpPrueba servidor(ModoServidor::starttls, usuario_, CONTRASENA);
+    instalar(servidor.puerto(), "STARTTLS");
+    guardar_contrasena_smtp(usuario_, CONTRASENA);
+    configurar_destinatarios("dueno@hotel.test");
+    std::int64_t id =
+        caja_cerrada({{"INGRESO", 150}, {"INGRESO", 123456789}, {"EGRESO", 5}, {"EGRESO", 1000}});
+    Caja caja = *fin.caja_por_id(id);
+
+    email_caja(id);
+
+    auto mensajes = servidor.mensajes();
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(texto(mensajes[0]["asunto"]), "Cierre de caja hotel - " + caja.fecha);
+    QJsonArray partes = mensajes[0]["partes"].toArray();
+    ASSERT_EQ(partes.size(), 2);
+    EXPECT_EQ(texto(partes[0].toObject()["texto"]), "Cierre de caja " + caja.fecha +
+                                                        "\nIngresos: 1234569.39"
+                                                        "\nEgresos: 10.05"
+                                                        "\nFecha de cierre: " +
+                                                        *caja.cierre_en + "\nAdjunto cierre PDF.");
+    fs::path informe = CIERRES_DIR() / caja.fecha.substr(0, 7) / ("cierre_" + caja.fecha + ".pdf");
+    EXPECT_EQ(texto(partes[1].toObject()["nombre"]), "cierre_" + caja.fecha + ".pdf");
+    EXPECT_EQ(pruebas::leer_bytes(texto(partes[1].toObject()["archivo"])),
+              pruebas::leer_bytes(informe));
+}
+
+TEST_F(EmailCaja, una_caja_sin_movimientos_informa_ceros_con_dos_decimales) {
+    ServidorSmtpPrueba servidor(ModoServidor::ssl, usuario_, CONTRASENA);
+    instalar(servidor.puerto(), "SSL");
+    guardar_contrasena_smtp(usuario_, CONTRASENA);
+    configurar_destinatarios("dueno@hotel.test");
+    std::int64_t id = caja_cerrada({});
+    email_caja(id);
+    auto mensajes = servidor.mensajes();
+    ASSERT_EQ(mensajes.size(), 1u);
+    std::string cuerpo = texto(mensajes[0]["partes"].toArray()[0].toObject()["texto"]);
+    EXPECT_NE(cuerpo.find("\nIngresos: 0.00\nEgresos: 0.00\n"), std::string::npos) << cuerpo;
+}
+
+TEST_F(EmailCaja, una_caja_abierta_o_inexistente_se_rechaza_sin_escribir_ni_conectarse) {
+    ServidorSmtpPrueba servidor(ModoServidor::starttls, usuario_, CONTRASENA);
+    instalar(servidor.puerto(), "STARTTLS");
+    guardar_contrasena_smtp(usuario_, CONTRASENA);
+    configurar_destinatarios("dueno@hotel.test");
+    fin.abrir_caja(std::int64_t{0});
+    std::int64_t abierta = fin.caja_hoy()->id;
+    for (std::int64_t id : {abierta, abierta + 100}) {
+        try {
+            email_caja(id);
+            ADD_FAILURE() << "aceptó la caja " << id;
+        } catch (const ErrorValidacion& e) {
+            EXPECT_STREQ(e.what(), "La caja debe estar cerrada.");
+        }
+    }
+    EXPECT_EQ(informes_escritos(), 0u);
+    EXPECT_TRUE(servidor.sesiones().empty());
+}
+
+} // namespace
+} // namespace quendal
