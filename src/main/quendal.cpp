@@ -7,6 +7,7 @@
 #include "main/recepcion_ui.h"
 #include "operaciones/operaciones.h"
 #include "operaciones_ui/operaciones_ui.h"
+#include "panel_movil/servidor_panel.h"
 #include "seguridad/guardias.h"
 #include "seguridad/permisos.h"
 #include "utils/errores.h"
@@ -556,12 +557,10 @@ void Quendal::destruir() {
     if (destruida_)
         return;
     destruida_ = true;
-    if (detener_panel_) {
-        try {
-            detener_panel_();
-        } catch (...) {
-            // Stopping the panel at exit ignores every failure.
-        }
+    try {
+        detener_servidor();
+    } catch (...) {
+        // Stopping the panel at exit ignores every failure.
     }
     close();
 }

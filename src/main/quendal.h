@@ -140,11 +140,9 @@ public:
     // The close request: asks about today's open box when the user may close
     // it, then stops the phone panel and destroys the window.
     void _solicitar_salida();
-    // Ends the program: stops the phone panel (ignoring failures) and closes
-    // the window without asking anything.
+    // Ends the program: stops the phone panel's server if it runs (ignoring
+    // failures) and closes the window without asking anything.
     void destruir();
-    // Set by the phone panel's screen while its server runs; cleared when it stops.
-    void fijar_detener_panel(std::function<void()> detener) { detener_panel_ = std::move(detener); }
     bool destruida() const { return destruida_; }
 
     FinanzasUI& finanzas_ui() { return *finanzas_ui_; }
@@ -169,7 +167,6 @@ private:
     QLabel* titulo_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* area_ = nullptr;
-    std::function<void()> detener_panel_;
     bool destruida_ = false;
 };
 

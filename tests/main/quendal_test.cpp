@@ -5,6 +5,8 @@
 #include "main/campo_digitos.h"
 #include "main/pagina_pendiente.h"
 #include "operaciones/operaciones.h"
+#include "panel_movil/clave_panel.h"
+#include "panel_movil/servidor_panel.h"
 #include "rutas/rutas.h"
 #include "seguridad/permisos.h"
 #include "seguridad/usuarios.h"
@@ -347,12 +349,10 @@ TEST_F(CajaDeLaVentana, salir_con_la_caja_de_hoy_abierta_pregunta_y_respeta_cada
     FinanzasService().abrir_caja("5000");
     const Mostrado pregunta{"si_no_cancelar", "Caja del día aún abierta", pregunta_salida()};
 
+    configurar_clave("clave del panel 1");
+    crear_servidor("127.0.0.1", 0);
+    ASSERT_TRUE(servidor_iniciado());
     Quendal v(duenio_);
-    int paradas = 0;
-    v.fijar_detener_panel([&] {
-        ++paradas;
-        throw std::runtime_error("el panel ya estaba detenido");
-    });
     v.show();
     dialogos_.responder(Respuesta::cancelar);
     v.close();
@@ -363,13 +363,13 @@ TEST_F(CajaDeLaVentana, salir_con_la_caja_de_hoy_abierta_pregunta_y_respeta_cada
     v.close();
     EXPECT_FALSE(v.destruida());
     EXPECT_TRUE(v.isVisible());
-    EXPECT_EQ(paradas, 0);
+    EXPECT_TRUE(servidor_iniciado());
 
     dialogos_.responder(Respuesta::no);
     v.close();
     EXPECT_TRUE(v.destruida());
     EXPECT_FALSE(v.isVisible());
-    EXPECT_EQ(paradas, 1);
+    EXPECT_FALSE(servidor_iniciado()); // the phone panel stops with the program
     EXPECT_EQ(
         dialogos_.mostrados(),
         (std::vector<Mostrado>{
