@@ -1,25 +1,22 @@
 // Quendal: the program's entry.
-#include "arranque/arranque.h"
+#include "main/programa.h"
 #include "rutas/rutas.h"
 
-#include <cstdio>
+#include <QApplication>
+
 #include <exception>
 #include <iostream>
 
-int main() {
-    using namespace quendal;
+int main(int, char** argv) {
+    // The program takes no command-line arguments: the toolkit sees none.
+    int argc = 1;
+    char* argumentos[] = {argv[0], nullptr};
+    QApplication app(argc, argumentos);
+    quendal::atender_pedido_de_terminar(app);
     try {
-        preparar_programa(carpeta_programa());
-    } catch (const ErrorCarpeta& e) {
-        std::cerr << e.what() << std::endl;
-        return 1;
-    }
-    try {
-        preparar_tablas();
+        return quendal::ejecutar_quendal(app, quendal::carpeta_programa());
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
     }
-    std::cout << "Quendal: base de datos lista en " << DB_PATH().string() << std::endl;
-    return 0;
 }

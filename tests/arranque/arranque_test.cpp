@@ -1,14 +1,24 @@
-// Runs the real program binary from a copy placed in a temporary folder.
+// Runs the real program binary from a copy placed in a temporary folder, on
+// the offscreen platform. The program waits for a person (the folder error's
+// box, the login window); the test stands in for them with the operating
+// system's termination request, which closes those windows.
 #include "soporte/base_temporal.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -17,23 +27,68 @@ struct Salida {
     std::string errores;
 };
 
-Salida ejecutar_copia(const fs::path& carpeta, const fs::path& desde) {
+// Whether `pid` catches SIGTERM yet (its handler is installed).
+bool atiende_sigterm(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string linea;
+    while (std::getline(f, linea))
+        if (linea.rfind("SigCgt:", 0) == 0) {
+            const unsigned long long mascara = std::stoull(linea.substr(7), nullptr, 16);
+            return (mascara >> (SIGTERM - 1)) & 1ULL;
+        }
+    return false;
+}
+
+// Starts the copy from `desde`; once it listens for the termination request
+// and `listo` holds, asks it to end, then waits (bounded) for its status.
+Salida ejecutar_copia(const fs::path& carpeta, const fs::path& desde,
+                      const std::function<bool()>& listo) {
     const fs::path binario = carpeta / "quendal";
     fs::copy_file(QUENDAL_BINARIO, binario, fs::copy_options::overwrite_existing);
-    const fs::path errores = carpeta / ".." / (carpeta.filename().string() + ".stderr");
-    const std::string orden = "cd '" + desde.string() + "' && '" + binario.string() +
-                              "' >/dev/null 2>'" + errores.string() + "'";
-    const int estado = std::system(orden.c_str());
+    const fs::path errores = carpeta.parent_path() / (carpeta.filename().string() + ".stderr");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int salida = open(errores.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int nulo = open("/dev/null", O_WRONLY);
+        dup2(salida, 2);
+        dup2(nulo, 1);
+        if (chdir(desde.c_str()) != 0)
+            _exit(127);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(binario.c_str(), binario.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int estado = 0;
+    bool terminado = false;
+    bool pedido = false;
+    const auto limite = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < limite) {
+        if (waitpid(pid, &estado, WNOHANG) == pid) {
+            terminado = true;
+            break;
+        }
+        if (!pedido && atiende_sigterm(pid) && listo()) {
+            kill(pid, SIGTERM);
+            pedido = true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    if (!terminado) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &estado, 0);
+        ADD_FAILURE() << "el programa no terminó a tiempo";
+    }
     std::ifstream f(errores);
-    std::string texto((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::stringstream texto;
+    texto << f.rdbuf();
     fs::remove(errores);
-    return {WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, texto};
+    return {WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, texto.str()};
 }
 
 TEST(Arranque, carpeta_que_no_se_puede_escribir_termina_con_el_mensaje_y_sin_base) {
     quendal::pruebas::CarpetaTemporal tmp;
     std::ofstream(tmp.ruta() / "data") << "archivo, no carpeta";
-    const Salida s = ejecutar_copia(tmp.ruta(), fs::temp_directory_path());
+    const Salida s = ejecutar_copia(tmp.ruta(), fs::temp_directory_path(), [] { return true; });
     EXPECT_NE(s.estado, 0);
     EXPECT_NE(s.errores.find("No se pueden crear o escribir los datos del hotel junto al "
                              "programa.\n\nUbicación: " +
@@ -47,9 +102,13 @@ TEST(Arranque, carpeta_que_no_se_puede_escribir_termina_con_el_mensaje_y_sin_bas
 TEST(Arranque, los_datos_quedan_junto_al_programa_aunque_se_inicie_desde_otra_carpeta) {
     quendal::pruebas::CarpetaTemporal tmp;
     quendal::pruebas::CarpetaTemporal otra;
-    const Salida s = ejecutar_copia(tmp.ruta(), otra.ruta());
+    const fs::path base = tmp.ruta() / "data" / "hotel.db";
+    // Closing the login window (here: the termination request) ends normally.
+    const Salida s = ejecutar_copia(tmp.ruta(), otra.ruta(), [&] { return fs::exists(base); });
     EXPECT_EQ(s.estado, 0) << s.errores;
-    EXPECT_TRUE(fs::exists(tmp.ruta() / "data" / "hotel.db"));
+    EXPECT_TRUE(fs::exists(base));
+    EXPECT_TRUE(fs::is_directory(tmp.ruta() / "backups"));
+    EXPECT_TRUE(fs::is_directory(tmp.ruta() / "cierres"));
     EXPECT_TRUE(fs::is_empty(otra.ruta()));
 }
 

@@ -1,0 +1,52 @@
+#include "main/programa.h"
+
+#include "arranque/arranque.h"
+#include "inicio_sesion/ventana_inicio_sesion.h"
+#include "main/apariencia.h"
+#include "main/quendal.h"
+#include "plataforma/terminacion.h"
+#include "rutas/rutas.h"
+#include "ventanas_seguras/dialogos.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <iostream>
+
+namespace quendal {
+
+int ejecutar_quendal(QApplication& app, const std::filesystem::path& base) {
+    try {
+        preparar_programa(base);
+    } catch (const ErrorCarpeta& e) {
+        dialogos().error(nullptr, QStringLiteral("Quendal - Error de carpeta"),
+                         QString::fromUtf8(e.what()));
+        std::cerr << e.what() << std::endl;
+        return 1;
+    }
+    aplicar_apariencia(app);
+    preparar_tablas();
+    const std::optional<Usuario> usuario = solicitar_usuario();
+    if (!usuario)
+        return 0;
+    Quendal ventana(*usuario);
+    ventana.show();
+    const int estado = QApplication::exec();
+    ventana.destruir(); // also when the loop ended by a termination request
+    return estado;
+}
+
+void atender_pedido_de_terminar(QApplication& app) {
+    const int aviso = plataforma::aviso_de_terminacion();
+    if (aviso < 0)
+        return;
+    auto* notificador = new QSocketNotifier(aviso, QSocketNotifier::Read, &app);
+    QObject::connect(notificador, &QSocketNotifier::activated, &app, [aviso] {
+        plataforma::descartar_aviso(aviso);
+        // Leaves every running event loop: the login window, a message box,
+        // the main window's loop.
+        QCoreApplication::exit(0);
+    });
+}
+
+} // namespace quendal

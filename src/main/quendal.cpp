@@ -1,0 +1,582 @@
+#include "main/quendal.h"
+
+#include "botones_legibles/boton_legible.h"
+#include "finanzas/finanzas_service.h"
+#include "finanzas_ui/finanzas_ui.h"
+#include "main/campo_digitos.h"
+#include "main/recepcion_ui.h"
+#include "operaciones/operaciones.h"
+#include "operaciones_ui/operaciones_ui.h"
+#include "panel_movil/servidor_panel.h"
+#include "seguridad/guardias.h"
+#include "seguridad/permisos.h"
+#include "utils/errores.h"
+#include "utils/fechas.h"
+#include "ventanas_seguras/ajustar_ventana.h"
+#include "ventanas_seguras/dialogos.h"
+#include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/toplevel_seguro.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+namespace quendal {
+
+namespace {
+
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// One sidebar button: its text, the entry point it opens and its code.
+struct BotonMenu {
+    const char* texto;
+    void (Quendal::*abrir)();
+    const char* codigo;
+    const char* nombre;
+};
+
+const BotonMenu RECEPCION[] = {
+    {"🏨  MAPA DEL HOTEL", &Quendal::mostrar_mapa, "mapa", "mapaButton"},
+    {"➕  AGREGAR HABITACIONES", &Quendal::mostrar_habitaciones, "habitaciones_ver",
+     "habitacionesButton"},
+    {"📅  RESERVAS", &Quendal::mostrar_reservas, "reservas_ver", "reservasButton"},
+    {"🔎  CONSULTAR\nDISPONIBILIDAD", &Quendal::mostrar_disponibilidad, "disponibilidad",
+     "disponibilidadButton"},
+    {"👤  HUÉSPEDES", &Quendal::mostrar_huespedes, "huespedes", "huespedesButton"},
+    {"🧹  HABITACIONES\nPENDIENTES DE REVISIÓN", &Quendal::mostrar_fuera_servicio,
+     "revision_ver", "fueraServicioButton"},
+    {"📋  HISTORIAL", &Quendal::mostrar_historial, "historial", "historialButton"},
+};
+
+const BotonMenu ADMINISTRACION[] = {
+    {"💰  CAJA DIARIA", &Quendal::mostrar_caja, "caja_ver", "cajaButton"},
+    {"🧾  COMPRAS Y GASTOS", &Quendal::mostrar_compras, "compras_ver", "comprasButton"},
+    {"🚚  PROVEEDORES", &Quendal::mostrar_proveedores, "proveedores_ver", "proveedoresButton"},
+    {"💳  CUENTAS PENDIENTES", &Quendal::mostrar_pendientes_financieros, "pendientes",
+     "pendientesButton"},
+    {"📊  CIERRES E INFORMES", &Quendal::mostrar_cierres_financieros, "caja_historico",
+     "cierresButton"},
+    {"🕒  TURNOS Y NOVEDADES", &Quendal::mostrar_turnos, "turnos", "turnosButton"},
+    {"📨  CORREO DE CIERRES", &Quendal::mostrar_correo_hotel, "email_config", "correoButton"},
+    {"🧾  SOLICITAR FACTURA", &Quendal::mostrar_facturacion, "facturacion_gestionar",
+     "facturacionButton"},
+    {"📱  PANEL PARA CELULAR", &Quendal::mostrar_panel_movil, "panel_movil", "panelMovilButton"},
+};
+
+constexpr const char* TEXTO_MI_TURNO = "💰  MOVIMIENTOS DE MI TURNO";
+constexpr const char* TEXTO_USUARIOS = "👥  USUARIOS Y ACCESOS";
+
+QLabel* encabezado_grupo(QWidget* padre, const QString& texto) {
+    auto* l = new QLabel(texto, padre);
+    l->setFont(fuente(12, true));
+    l->setStyleSheet("color: #b8b8b8;");
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+} // namespace
+
+// Runs a user action; an error nobody handled abandons the action and is
+// reported on the error stream, leaving the window as it was.
+template <class F> void Quendal::proteger(F&& accion) {
+    try {
+        accion();
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+    }
+}
+
+Quendal::Quendal(const Usuario& u, QWidget* parent)
+    : QMainWindow(parent), usuario(u), es_admin(u.rol == ROL_ADMIN),
+      recepcion_ui_(std::make_unique<RecepcionUI>(*this)),
+      finanzas_ui_(std::make_unique<FinanzasUI>(*this)),
+      operaciones_ui_(std::make_unique<OperacionesUI>(*this)) {
+    setObjectName("Quendal");
+    setWindowTitle(QStringLiteral("Orvessa - Quendal — ") + q(usuario.nombre));
+    const QSize usado = ajustar_ventana(this, 1400, 840);
+    setMinimumSize(std::min(940, usado.width()), std::min(570, usado.height()));
+
+    auto* central = new QWidget(this);
+    auto* fila = new QHBoxLayout(central);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(0);
+    setCentralWidget(central);
+    construir_sidebar();
+    construir_contenido();
+    fila->addWidget(sidebar_);
+    fila->addWidget(contenido_, 1);
+
+    mostrar_primera_pagina();
+    QTimer::singleShot(450, this, [this] { proteger([this] { _recordar_cajas_pendientes(); }); });
+}
+
+Quendal::~Quendal() = default;
+
+void Quendal::construir_sidebar() {
+    sidebar_ = new QFrame(this);
+    sidebar_->setObjectName("sidebarFrame");
+    sidebar_->setFixedWidth(295);
+    sidebar_->setStyleSheet("QFrame#sidebarFrame { background-color: #1f1f1f; }");
+    auto* columna_lateral = new QVBoxLayout(sidebar_);
+    columna_lateral->setContentsMargins(14, 18, 14, 14);
+    columna_lateral->setSpacing(10);
+
+    auto* marca = new QLabel(QStringLiteral("QUENDAL"), sidebar_);
+    marca->setFont(fuente(24, true));
+    marca->setAlignment(Qt::AlignCenter);
+    columna_lateral->addWidget(marca);
+
+    auto* scroll = new QScrollArea(sidebar_);
+    scroll->setObjectName("navegacionScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet("QScrollArea { background: transparent; }");
+    auto* lista = new QWidget(scroll);
+    lista->setObjectName("navegacion");
+    lista->setAttribute(Qt::WA_TranslucentBackground);
+    lista->setStyleSheet("QWidget#navegacion { background: transparent; }");
+    auto* botones = new QVBoxLayout(lista);
+    botones->setContentsMargins(0, 0, 4, 0);
+    botones->setSpacing(6);
+    scroll->setWidget(lista);
+    scroll->viewport()->setAutoFillBackground(false);
+
+    auto agregar = [this, lista, botones](const QString& texto, void (Quendal::*abrir)(),
+                                          const char* nombre, OpcionesBoton o) {
+        o.text = texto;
+        auto* b = new BotonLegible(lista, "menu", o.a_la_izquierda());
+        b->setObjectName(nombre);
+        connect(b, &QPushButton::clicked, this,
+                [this, abrir] { proteger([this, abrir] { (this->*abrir)(); }); });
+        botones->addWidget(b);
+    };
+
+    botones->addWidget(encabezado_grupo(lista, QStringLiteral("QUENDAL")));
+    for (const BotonMenu& m : RECEPCION) {
+        if (!_puede(m.codigo))
+            continue;
+        const QString texto = q(m.texto);
+        agregar(texto, m.abrir, m.nombre,
+                OpcionesBoton().alto(texto.contains('\n') ? 64 : 48).fuente(13, true));
+    }
+    botones->addSpacing(8);
+    botones->addWidget(encabezado_grupo(lista, QStringLiteral("ADMINISTRACIÓN")));
+    const bool solo_mi_turno = !es_admin && _puede("caja_ver") && !_puede("caja_historico");
+    auto agregar_admin = [&](const QString& texto, void (Quendal::*abrir)(), const char* nombre) {
+        agregar(texto, abrir, nombre,
+                OpcionesBoton()
+                    .alto(texto.contains('\n') ? 54 : 41)
+                    .fuente(12, true)
+                    .colores("#36536b", "#456f8c"));
+    };
+    for (const BotonMenu& m : ADMINISTRACION) {
+        if (!_puede(m.codigo))
+            continue;
+        const bool caja = m.abrir == &Quendal::mostrar_caja;
+        agregar_admin(q(caja && solo_mi_turno ? TEXTO_MI_TURNO : m.texto), m.abrir, m.nombre);
+    }
+    if (es_admin)
+        agregar_admin(q(TEXTO_USUARIOS), &Quendal::mostrar_usuarios, "usuariosButton");
+    botones->addStretch(1);
+    columna_lateral->addWidget(scroll, 1);
+
+    // The foot, read from the bottom up: backup, change password, who is in.
+    auto* quien = new QLabel(q(usuario.nombre) + QStringLiteral(" · ") + q(usuario.rol), sidebar_);
+    quien->setObjectName("usuarioLabel");
+    quien->setFont(fuente(11));
+    quien->setStyleSheet("color: #c0d6e4;");
+    quien->setAlignment(Qt::AlignCenter);
+    quien->setWordWrap(true);
+    columna_lateral->addWidget(quien);
+
+    auto* clave = new QPushButton(QStringLiteral("Cambiar contraseña"), sidebar_);
+    clave->setObjectName("cambiarClaveButton");
+    clave->setFixedSize(165, 27);
+    clave->setFont(fuente(12));
+    clave->setStyleSheet(estilo_boton("#445365", "#53657a", 6));
+    clave->setCursor(Qt::PointingHandCursor);
+    connect(clave, &QPushButton::clicked, this,
+            [this] { proteger([this] { _dialog_cambiar_clave(); }); });
+    columna_lateral->addWidget(clave, 0, Qt::AlignHCenter);
+
+    if (_puede("backup")) {
+        auto* backup = new QPushButton(QStringLiteral("💾 Crear backup"), sidebar_);
+        backup->setObjectName("backupButton");
+        backup->setFixedSize(150, 28);
+        backup->setFont(fuente(11));
+        backup->setStyleSheet(estilo_boton("#444444", "#555555", 8));
+        backup->setCursor(Qt::PointingHandCursor);
+        connect(backup, &QPushButton::clicked, this,
+                [this] { proteger([this] { crear_backup(); }); });
+        columna_lateral->addWidget(backup, 0, Qt::AlignHCenter);
+    }
+}
+
+void Quendal::construir_contenido() {
+    contenido_ = new QFrame(this);
+    contenido_->setObjectName("contenidoFrame");
+    auto* columna_contenido = new QVBoxLayout(contenido_);
+    columna_contenido->setContentsMargins(22, 16, 22, 18);
+    columna_contenido->setSpacing(12);
+    titulo_ = new QLabel(contenido_);
+    titulo_->setObjectName("tituloLabel");
+    titulo_->setFont(fuente(28, true));
+    titulo_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columna_contenido->addWidget(titulo_);
+
+    scroll_ = new QScrollArea(contenido_);
+    scroll_->setObjectName("areaScroll");
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    area_ = new QWidget(scroll_);
+    area_->setObjectName("area");
+    area_->setAutoFillBackground(true);
+    QPalette p = area_->palette();
+    p.setColor(QPalette::Window, QColor("#181818"));
+    area_->setPalette(p);
+    auto* columna_area = new QVBoxLayout(area_);
+    columna_area->setContentsMargins(18, 16, 18, 16);
+    columna_area->setSpacing(10);
+    scroll_->setWidget(area_);
+    columna_contenido->addWidget(scroll_, 1);
+}
+
+void Quendal::mostrar_primera_pagina() {
+    if (_puede("mapa"))
+        return mostrar_mapa();
+    using Pagina = std::pair<const char*, void (Quendal::*)()>;
+    const Pagina orden[] = {{"reservas_ver", &Quendal::mostrar_reservas},
+                            {"disponibilidad", &Quendal::mostrar_disponibilidad},
+                            {"turnos", &Quendal::mostrar_turnos},
+                            {"caja_ver", &Quendal::mostrar_caja},
+                            {"huespedes", &Quendal::mostrar_huespedes}};
+    for (const auto& [codigo, abrir] : orden)
+        if (_puede(codigo))
+            return (this->*abrir)();
+    set_titulo(QStringLiteral("Sin accesos asignados"));
+    limpiar_area();
+    texto_pagina(
+        area_, QStringLiteral("El administrador todavía no habilitó opciones para tu usuario."), 18)
+        ->setObjectName("sinAccesosLabel");
+    columna(area_)->addStretch(1);
+}
+
+// --- Window services ---
+
+bool Quendal::_puede(std::string_view permiso) const {
+    return tiene_permiso(usuario, permiso);
+}
+
+bool Quendal::_autorizar(std::string_view permiso) {
+    if (_puede(permiso))
+        return true;
+    const Permiso* p = PERMISOS.buscar(permiso);
+    dialogos().advertencia(this, QStringLiteral("Acceso restringido"),
+                           QStringLiteral("El administrador no habilitó este permiso: ") +
+                               q(p ? p->etiqueta : permiso));
+    return false;
+}
+
+void Quendal::_requerir_admin() const {
+    if (!es_admin)
+        throw ErrorPermiso("Acceso reservado al dueño/administrador.");
+}
+
+void Quendal::_validar_mi_turno() const {
+    if (es_admin)
+        return;
+    exigir_turno_propio(std::optional<Usuario>(usuario), Operaciones().turno_activo());
+}
+
+bool Quendal::_turno_disponible() {
+    try {
+        _validar_mi_turno();
+        return true;
+    } catch (const ErrorPermiso& e) {
+        dialogos().advertencia(this, QStringLiteral("Turno necesario"),
+                               QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void Quendal::set_titulo(const QString& texto) {
+    titulo_->setText(texto);
+}
+
+QString Quendal::titulo() const {
+    return titulo_->text();
+}
+
+void Quendal::limpiar_area() {
+    QLayout* l = area_->layout();
+    while (QLayoutItem* item = l->takeAt(0)) {
+        if (item->layout())
+            item->layout()->setParent(nullptr);
+        delete item;
+    }
+    for (QWidget* w : area_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    }
+}
+
+ArbolHotel* Quendal::crear_tree(QWidget* parent, const QStringList& columnas,
+                                const QHash<QString, QString>& encabezados,
+                                const QHash<QString, int>& anchos, int altura) {
+    return quendal::crear_tree(parent, columnas, encabezados, anchos, altura);
+}
+
+// --- Single-instance registry ---
+
+bool Quendal::_mostrar_ventana_ya_abierta(const QString& clave, const QString& mensaje) {
+    const QPointer<ToplevelSeguro> win = ventanas_unicas_.value(clave);
+    if (!sigue_abierta(win))
+        return false;
+    dialogos().informacion(this, QStringLiteral("Ventana abierta"), mensaje);
+    win->raise();
+    win->activateWindow();
+    win->setFocus();
+    return true;
+}
+
+std::function<void()> Quendal::_registrar_ventana_unica(const QString& clave, ToplevelSeguro* win) {
+    ventanas_unicas_[clave] = win;
+    QPointer<ToplevelSeguro> guardada = win;
+    std::function<void()> cerrar = [this, clave, guardada] {
+        if (ventanas_unicas_.value(clave) == guardada)
+            ventanas_unicas_.remove(clave);
+        if (sigue_abierta(guardada))
+            guardada->destroy();
+    };
+    win->al_pedir_cierre(cerrar);
+    return cerrar;
+}
+
+CampoDigitos* Quendal::_variable_numerica(QWidget* parent, const QString& valor_inicial) {
+    return new CampoDigitos(parent, valor_inicial);
+}
+
+// --- Dialog building blocks ---
+
+DialogoModal Quendal::_finance_dialog(const QString& titulo, int alto, int ancho, QWidget* padre) {
+    return dialogo_modal(padre ? padre : this, titulo, alto, ancho);
+}
+
+bool Quendal::_finance_guardar(ToplevelSeguro* win, const std::function<void()>& accion,
+                               const std::function<void()>& volver) {
+    return guardar_dialogo(win, accion, volver);
+}
+
+BotonLegible* Quendal::_finance_button(QWidget* footer, const QString& text,
+                                       std::function<void()> callback) {
+    return boton_pie(footer, text, std::move(callback));
+}
+
+QLabel* Quendal::_finance_texto(QWidget* parent, const QString& texto, int size) {
+    return texto_pagina(parent, texto, size);
+}
+
+ArbolHotel* Quendal::_finance_tree(const QStringList& columnas,
+                                   const QHash<QString, QString>& headers,
+                                   const QHash<QString, int>& widths) {
+    return crear_tree(area_, columnas, headers, widths, 16);
+}
+
+// --- Gated entry points ---
+
+void Quendal::mostrar_mapa() {
+    if (_autorizar("mapa"))
+        recepcion_ui_->mostrar_mapa();
+}
+
+void Quendal::mostrar_habitaciones() {
+    if (_autorizar("habitaciones_ver"))
+        recepcion_ui_->mostrar_habitaciones();
+}
+
+void Quendal::mostrar_reservas() {
+    if (_autorizar("reservas_ver"))
+        recepcion_ui_->mostrar_reservas();
+}
+
+void Quendal::mostrar_disponibilidad() {
+    if (_autorizar("disponibilidad"))
+        recepcion_ui_->mostrar_disponibilidad();
+}
+
+void Quendal::mostrar_huespedes() {
+    if (_autorizar("huespedes"))
+        recepcion_ui_->mostrar_huespedes();
+}
+
+void Quendal::mostrar_fuera_servicio() {
+    if (_autorizar("revision_ver"))
+        recepcion_ui_->mostrar_fuera_servicio();
+}
+
+void Quendal::mostrar_historial() {
+    if (_autorizar("historial"))
+        recepcion_ui_->mostrar_historial();
+}
+
+void Quendal::mostrar_caja() {
+    if (!_autorizar("caja_ver"))
+        return;
+    if (_puede("caja_historico"))
+        finanzas_ui_->mostrar_caja_completa();
+    else
+        finanzas_ui_->mostrar_caja_turno();
+}
+
+void Quendal::_dialog_abrir_caja() {
+    if (_autorizar("caja_abrir"))
+        finanzas_ui_->_dialog_abrir_caja();
+}
+
+void Quendal::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
+                                  std::function<void()> despues) {
+    if (_autorizar("caja_cerrar"))
+        finanzas_ui_->_dialog_cerrar_caja(caja_id, std::move(despues));
+}
+
+void Quendal::_dialog_movimiento(const QString& tipo) {
+    if (_autorizar("caja_movimientos") && _turno_disponible())
+        finanzas_ui_->_dialog_movimiento(tipo);
+}
+
+void Quendal::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre) {
+    if (_autorizar("saldos_ver") && _turno_disponible())
+        finanzas_ui_->ventana_pagos_reserva(reserva_id, padre);
+}
+
+void Quendal::mostrar_compras() {
+    if (_autorizar("compras_ver"))
+        finanzas_ui_->mostrar_compras();
+}
+
+void Quendal::mostrar_proveedores() {
+    if (_autorizar("proveedores_ver"))
+        finanzas_ui_->mostrar_proveedores();
+}
+
+void Quendal::mostrar_pendientes_financieros() {
+    if (_autorizar("pendientes"))
+        finanzas_ui_->mostrar_pendientes_financieros();
+}
+
+void Quendal::mostrar_cierres_financieros() {
+    if (_autorizar("caja_historico"))
+        finanzas_ui_->mostrar_cierres_financieros();
+}
+
+void Quendal::mostrar_turnos() {
+    if (_autorizar("turnos"))
+        operaciones_ui_->mostrar_turnos();
+}
+
+void Quendal::mostrar_correo_hotel() {
+    if (_autorizar("email_config"))
+        operaciones_ui_->mostrar_correo_hotel();
+}
+
+void Quendal::mostrar_facturacion() {
+    if (_autorizar("facturacion_gestionar"))
+        operaciones_ui_->mostrar_facturacion();
+}
+
+void Quendal::mostrar_panel_movil() {
+    if (_autorizar("panel_movil"))
+        operaciones_ui_->mostrar_panel_movil();
+}
+
+void Quendal::mostrar_usuarios() {
+    _requerir_admin();
+    recepcion_ui_->mostrar_usuarios();
+}
+
+void Quendal::crear_backup() {
+    if (_autorizar("backup"))
+        recepcion_ui_->_crear_backup_admin();
+}
+
+void Quendal::_dialog_cambiar_clave() {
+    recepcion_ui_->_dialog_cambiar_clave();
+}
+
+// --- Start and end ---
+
+void Quendal::_recordar_cajas_pendientes() {
+    if (!_puede("caja_cerrar"))
+        return;
+    const std::vector<Caja> pendientes = FinanzasService().cajas_abiertas_anteriores();
+    if (pendientes.empty())
+        return;
+    QString texto = QStringLiteral("La caja del día ") + q(desde_db(pendientes.front().fecha)) +
+                    QStringLiteral(" no fue cerrada. ¿Desea cerrarla ahora y generar el PDF con "
+                                   "todos sus movimientos?");
+    if (pendientes.size() > 1)
+        texto += QStringLiteral("\n\nTambién hay %1 caja(s) anterior(es) sin cerrar.")
+                     .arg(pendientes.size() - 1);
+    if (dialogos().preguntar_si_no(this, QStringLiteral("Cierre de caja pendiente"), texto))
+        _dialog_cerrar_caja(pendientes.front().id);
+}
+
+void Quendal::_solicitar_salida() {
+    std::optional<Caja> caja;
+    if (_puede("caja_cerrar"))
+        caja = FinanzasService().caja_hoy();
+    if (caja && caja->estado == "ABIERTA") {
+        const Respuesta r = dialogos().preguntar_si_no_cancelar(
+            this, QStringLiteral("Caja del día aún abierta"),
+            QStringLiteral("La caja de hoy todavía no fue cerrada. Por favor, cerrala antes de "
+                           "salir.\n\nSÍ: cerrar la caja ahora y salir.\nNO: salir igualmente, "
+                           "dejando la caja pendiente.\nCANCELAR: permanecer en el programa."));
+        if (r == Respuesta::cancelar)
+            return;
+        if (r == Respuesta::si) {
+            _dialog_cerrar_caja(caja->id, [this] { destruir(); });
+            return;
+        }
+    }
+    destruir();
+}
+
+void Quendal::destruir() {
+    if (destruida_)
+        return;
+    destruida_ = true;
+    try {
+        detener_servidor();
+    } catch (...) {
+        // Stopping the panel at exit ignores every failure.
+    }
+    close();
+}
+
+void Quendal::closeEvent(QCloseEvent* evento) {
+    if (destruida_) {
+        evento->accept();
+        return;
+    }
+    // A close() made by the exit flow from here is ignored by the toolkit
+    // (the window is already closing): decide with the event itself.
+    proteger([this] { _solicitar_salida(); });
+    if (destruida_)
+        evento->accept();
+    else
+        evento->ignore();
+}
+
+} // namespace quendal

@@ -1,0 +1,89 @@
+// Saves pictures of the login window (first use and normal) and of the main
+// window of an administrator and of an employee, as PNG files in the folder
+// given as the only argument. Run it under a real X server (xvfb-run) so the
+// pictures use the installed fonts.
+#include "arranque/arranque.h"
+#include "inicio_sesion/ventana_inicio_sesion.h"
+#include "main/apariencia.h"
+#include "main/quendal.h"
+#include "soporte/base_temporal.h"
+#include "soporte/cuentas_prueba.h"
+#include "ventanas_seguras/calendario_popup.h"
+#include "ventanas_seguras/toplevel_seguro.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTimer>
+
+#include <iostream>
+
+namespace {
+
+void esperar(int ms) {
+    QEventLoop bucle;
+    QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
+bool guardar(QWidget& w, const QString& carpeta, const QString& nombre) {
+    w.show();
+    w.raise();
+    esperar(400);
+    const QString ruta = QDir(carpeta).filePath(nombre);
+    const bool ok = w.grab().save(ruta, "PNG");
+    std::cout << (ok ? "guardada " : "no se pudo guardar ") << ruta.toStdString() << std::endl;
+    w.hide();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "uso: capturas <carpeta>" << std::endl;
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QString carpeta = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(carpeta);
+    quendal::pruebas::CarpetaTemporal base;
+    quendal::preparar_programa(base.ruta());
+    quendal::aplicar_apariencia(app);
+    quendal::preparar_tablas();
+    bool ok = true;
+    {
+        quendal::VentanaInicioSesion primer_uso;
+        primer_uso.findChild<QLineEdit*>("nombreLineEdit")->setText("Marta Gómez");
+        primer_uso.findChild<QLineEdit*>("usuarioLineEdit")->setText("marta");
+        primer_uso.findChild<QLineEdit*>("claveLineEdit")->setText("una clave");
+        ok &= guardar(primer_uso, carpeta, "inicio_primer_uso.png");
+    }
+    const quendal::Usuario duenio = quendal::pruebas::crear_duenio();
+    const quendal::Usuario empleado = quendal::pruebas::crear_empleado(duenio, "lucia");
+    {
+        quendal::VentanaInicioSesion ingreso;
+        ingreso.findChild<QLineEdit*>("usuarioLineEdit")->setText("lucia");
+        ok &= guardar(ingreso, carpeta, "inicio_sesion.png");
+    }
+    {
+        quendal::Quendal ventana(duenio);
+        ventana.resize(1400, 840);
+        ok &= guardar(ventana, carpeta, "principal_administrador.png");
+        ventana.show();
+        ventana._dialog_cambiar_clave();
+        if (auto* d = ventana.findChild<quendal::ToplevelSeguro*>("cambiarClaveDialogo"))
+            ok &= guardar(*d, carpeta, "dialogo_cambiar_clave.png");
+        auto* calendario = new quendal::CalendarioPopup(&ventana, std::nullopt, {});
+        ok &= guardar(*calendario, carpeta, "calendario.png");
+        ventana.destruir();
+    }
+    {
+        quendal::Quendal ventana(empleado);
+        ventana.resize(1400, 840);
+        ok &= guardar(ventana, carpeta, "principal_empleado.png");
+        ventana.destruir();
+    }
+    return ok ? 0 : 1;
+}
