@@ -48,8 +48,8 @@ void vincular(sqlite3* db, sqlite3_stmt* s, const Valor* params, std::size_t n) 
         else if (const auto* r = std::get_if<double>(&d))
             rc = sqlite3_bind_double(s, pos, *r);
         else if (const auto* t = std::get_if<std::string>(&d))
-            rc = sqlite3_bind_text(s, pos, t->data(), static_cast<int>(t->size()),
-                                   SQLITE_TRANSIENT);
+            rc =
+                sqlite3_bind_text(s, pos, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
         else
             rc = sqlite3_bind_null(s, pos);
         if (rc != SQLITE_OK)
@@ -104,10 +104,16 @@ ClosingConnection::~ClosingConnection() {
     sqlite3_close_v2(db_);
 }
 
-bool ClosingConnection::en_transaccion() const { return sqlite3_get_autocommit(db_) == 0; }
+bool ClosingConnection::en_transaccion() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
 
-void ClosingConnection::begin() { ejecutar_script("BEGIN"); }
-void ClosingConnection::begin_immediate() { ejecutar_script("BEGIN IMMEDIATE"); }
+void ClosingConnection::begin() {
+    ejecutar_script("BEGIN");
+}
+void ClosingConnection::begin_immediate() {
+    ejecutar_script("BEGIN IMMEDIATE");
+}
 
 void ClosingConnection::commit() {
     if (en_transaccion())
@@ -205,8 +211,7 @@ std::optional<Fila> ClosingConnection::consultar_uno(std::string_view sql,
 }
 
 bool ClosingConnection::tabla_existe(std::string_view tabla) const {
-    return consultar_uno("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
-                         {tabla})
+    return consultar_uno("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {tabla})
         .has_value();
 }
 

@@ -94,8 +94,7 @@ CREATE INDEX IF NOT EXISTS idx_reservas_cierre
 )SQL";
 
 std::string sello_copia() {
-    const std::tm t =
-        plataforma::hora_local(std::chrono::system_clock::to_time_t(ahora_reloj()));
+    const std::tm t = plataforma::hora_local(std::chrono::system_clock::to_time_t(ahora_reloj()));
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d_%02d-%02d-%02d", t.tm_year + 1900,
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
@@ -141,6 +140,8 @@ std::filesystem::path backup_database() {
     return destino;
 }
 
-std::string patron_busqueda(std::string_view termino) { return "%" + recortar(termino) + "%"; }
+std::string patron_busqueda(std::string_view termino) {
+    return "%" + recortar(termino) + "%";
+}
 
 } // namespace quendal

@@ -21,9 +21,13 @@ bool Fila::tiene(std::string_view columna) const {
     return false;
 }
 
-const Valor& Fila::valor(std::string_view columna) const { return valores_[indice(columna)]; }
+const Valor& Fila::valor(std::string_view columna) const {
+    return valores_[indice(columna)];
+}
 
-bool Fila::es_nulo(std::string_view columna) const { return valor(columna).es_nulo(); }
+bool Fila::es_nulo(std::string_view columna) const {
+    return valor(columna).es_nulo();
+}
 
 std::optional<std::int64_t> Fila::entero_o_nulo(std::string_view columna) const {
     const auto& d = valor(columna).dato();

@@ -48,7 +48,9 @@ void probar_escritura(const fs::path& carpeta) {
 
 } // namespace
 
-fs::path carpeta_programa() { return plataforma::ruta_ejecutable().parent_path(); }
+fs::path carpeta_programa() {
+    return plataforma::ruta_ejecutable().parent_path();
+}
 
 void fijar_carpeta_base(const fs::path& base) {
     std::lock_guard lock(mutex_carpetas);
@@ -61,12 +63,24 @@ void fijar_carpeta_base(const fs::path& base) {
     fijadas = true;
 }
 
-const fs::path& BASE_DIR() { return leer().base; }
-const fs::path& DATA_DIR() { return leer().data; }
-const fs::path& BACKUP_DIR() { return leer().backups; }
-const fs::path& CIERRES_DIR() { return leer().cierres; }
-const fs::path& TICKETS_DIR() { return leer().tickets; }
-const fs::path& DB_PATH() { return leer().db; }
+const fs::path& BASE_DIR() {
+    return leer().base;
+}
+const fs::path& DATA_DIR() {
+    return leer().data;
+}
+const fs::path& BACKUP_DIR() {
+    return leer().backups;
+}
+const fs::path& CIERRES_DIR() {
+    return leer().cierres;
+}
+const fs::path& TICKETS_DIR() {
+    return leer().tickets;
+}
+const fs::path& DB_PATH() {
+    return leer().db;
+}
 
 std::string mensaje_error_carpeta(const fs::path& base, const std::string& exc) {
     return "No se pueden crear o escribir los datos del hotel junto al programa.\n\n"

@@ -4,7 +4,6 @@
 #include "utils/errores.h"
 #include "utils/texto.h"
 
-#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -23,8 +22,8 @@ std::shared_ptr<const Reloj> reloj_actual;
 bool leer_numero(std::string_view t, std::size_t& pos, int min_digitos, int max_digitos,
                  int& valor) {
     std::size_t inicio = pos;
-    while (pos < t.size() && pos - inicio < static_cast<std::size_t>(max_digitos) && t[pos] >= '0' &&
-           t[pos] <= '9')
+    while (pos < t.size() && pos - inicio < static_cast<std::size_t>(max_digitos) &&
+           t[pos] >= '0' && t[pos] <= '9')
         ++pos;
     const auto n = static_cast<int>(pos - inicio);
     if (n < min_digitos)
@@ -110,11 +109,17 @@ std::string desde_db(const std::optional<std::string>& texto) {
     return texto ? desde_db(std::string_view(*texto)) : std::string();
 }
 
-std::string ahora_db() { return formatear(tm_ahora(), true); }
+std::string ahora_db() {
+    return formatear(tm_ahora(), true);
+}
 
-std::string hoy_db() { return formatear(tm_ahora(), false); }
+std::string hoy_db() {
+    return formatear(tm_ahora(), false);
+}
 
-Fecha hoy() { return fecha_desde_db(hoy_db()); }
+Fecha hoy() {
+    return fecha_desde_db(hoy_db());
+}
 
 std::string sumar_dias(std::string_view fecha_db, int dias) {
     return a_db(Fecha{sys_days{fecha_desde_db(fecha_db)} + days{dias}});

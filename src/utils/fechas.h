@@ -28,8 +28,12 @@ Fecha fecha_desde_db(std::string_view texto);
 // Shown form of the date of a stored date or moment; empty for nothing or "".
 std::string desde_db(std::string_view texto);
 std::string desde_db(const std::optional<std::string>& texto);
-inline std::string desde_db(const char* texto) { return desde_db(std::string_view(texto)); }
-inline std::string desde_db(const std::string& texto) { return desde_db(std::string_view(texto)); }
+inline std::string desde_db(const char* texto) {
+    return desde_db(std::string_view(texto));
+}
+inline std::string desde_db(const std::string& texto) {
+    return desde_db(std::string_view(texto));
+}
 
 // Shown form of a date ("dd/mm/yyyy").
 std::string a_mostrar(const Fecha& fecha);

@@ -78,15 +78,14 @@ const char* const AHORA = "datetime('now', 'localtime')";
 TEST_F(BaseDatos, las_tablas_coinciden_columna_por_columna) {
     auto c = connect();
     using V = std::vector<Columna>;
-    EXPECT_EQ(columnas(*c, "habitaciones"),
-              (V{{"id", "INTEGER", 0, "", 1},
-                 {"numero", "TEXT", 1, "", 0},
-                 {"piso", "TEXT", 1, "", 0},
-                 {"tipo", "TEXT", 0, "'Estándar'", 0},
-                 {"capacidad", "INTEGER", 1, "1", 0},
-                 {"precio", "REAL", 1, "0", 0},
-                 {"activa", "INTEGER", 1, "1", 0},
-                 {"observaciones", "TEXT", 0, "''", 0}}));
+    EXPECT_EQ(columnas(*c, "habitaciones"), (V{{"id", "INTEGER", 0, "", 1},
+                                               {"numero", "TEXT", 1, "", 0},
+                                               {"piso", "TEXT", 1, "", 0},
+                                               {"tipo", "TEXT", 0, "'Estándar'", 0},
+                                               {"capacidad", "INTEGER", 1, "1", 0},
+                                               {"precio", "REAL", 1, "0", 0},
+                                               {"activa", "INTEGER", 1, "1", 0},
+                                               {"observaciones", "TEXT", 0, "''", 0}}));
     EXPECT_EQ(columnas(*c, "huespedes"), (V{{"id", "INTEGER", 0, "", 1},
                                             {"nombre", "TEXT", 1, "", 0},
                                             {"apellido", "TEXT", 1, "", 0},
@@ -132,8 +131,8 @@ TEST_F(BaseDatos, los_indices_y_las_referencias_son_los_previstos) {
     auto c = connect();
     auto indice = [&](const char* nombre) {
         std::vector<std::string> r;
-        for (const auto& f : c->consultar("SELECT name FROM pragma_index_info(?) ORDER BY seqno",
-                                          {nombre}))
+        for (const auto& f :
+             c->consultar("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {nombre}))
             r.push_back(f.texto("name"));
         return r;
     };
@@ -146,10 +145,10 @@ TEST_F(BaseDatos, los_indices_y_las_referencias_son_los_previstos) {
 
     auto refs = [&](const char* tabla) {
         std::vector<std::string> r;
-        for (const auto& f : c->consultar(
-                 "SELECT \"from\" AS desde, \"table\" AS tabla, on_delete FROM "
-                 "pragma_foreign_key_list(?) ORDER BY \"from\"",
-                 {tabla}))
+        for (const auto& f :
+             c->consultar("SELECT \"from\" AS desde, \"table\" AS tabla, on_delete FROM "
+                          "pragma_foreign_key_list(?) ORDER BY \"from\"",
+                          {tabla}))
             r.push_back(f.texto("desde") + ">" + f.texto("tabla") + ":" + f.texto("on_delete"));
         return r;
     };

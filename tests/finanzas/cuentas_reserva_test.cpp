@@ -341,10 +341,11 @@ class ActualizarTotal : public Cuentas, public ::testing::WithParamInterface<Cas
 
 void crear_cargos(std::int64_t r) {
     bloque([&](ClosingConnection& c) {
-        c.ejecutar_script("CREATE TABLE IF NOT EXISTS cargos_extra (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                          "reserva_id INTEGER NOT NULL REFERENCES reservas(id), "
-                          "descripcion TEXT NOT NULL, importe_centavos INTEGER NOT NULL, "
-                          "creado_en TEXT NOT NULL, eliminado_en TEXT)");
+        c.ejecutar_script(
+            "CREATE TABLE IF NOT EXISTS cargos_extra (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "reserva_id INTEGER NOT NULL REFERENCES reservas(id), "
+            "descripcion TEXT NOT NULL, importe_centavos INTEGER NOT NULL, "
+            "creado_en TEXT NOT NULL, eliminado_en TEXT)");
         const char* sql = "INSERT INTO cargos_extra (reserva_id, descripcion, importe_centavos, "
                           "creado_en, eliminado_en) VALUES (?, 'Cargo', ?, '2026-03-10', ?)";
         c.ejecutar(sql, {r, 3000, nullptr});
