@@ -83,6 +83,14 @@ CREATE INDEX IF NOT EXISTS idx_reservas_habitacion_fechas
 CREATE INDEX IF NOT EXISTS idx_huespedes_dni ON huespedes (dni);
 CREATE INDEX IF NOT EXISTS idx_fuera_servicio_habitacion ON fuera_servicio (habitacion_id, activo);
 CREATE INDEX IF NOT EXISTS idx_revision_habitacion ON revision_habitaciones (habitacion_id, activo);
+CREATE INDEX IF NOT EXISTS idx_reservas_estado
+    ON reservas (estado, habitacion_id, fecha_entrada, fecha_salida);
+CREATE INDEX IF NOT EXISTS idx_reservas_entrada
+    ON reservas (fecha_entrada, estado, titular_id, habitacion_id);
+CREATE INDEX IF NOT EXISTS idx_reservas_checkin_real ON reservas (checkin_real);
+CREATE INDEX IF NOT EXISTS idx_reservas_cierre
+    ON reservas (COALESCE(NULLIF(checkout_real, ''), fecha_salida), estado, titular_id,
+                 habitacion_id);
 )SQL";
 
 std::string sello_copia() {

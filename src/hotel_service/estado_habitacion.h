@@ -1,5 +1,7 @@
 #pragma once
 // The state of a room today and the day's summary.
+#include "hotel_service/habitacion.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +37,14 @@ struct EstadoHabitacion {
     std::optional<DatosEstadoHabitacion> datos;
 
     bool operator==(const EstadoHabitacion&) const = default;
+};
+
+// One room of the map with its state today.
+struct HabitacionHoy {
+    Habitacion habitacion;
+    EstadoHabitacion estado;
+
+    bool operator==(const HabitacionHoy&) const = default;
 };
 
 struct ResumenHoy {

@@ -28,16 +28,19 @@ std::int64_t leer_capacidad(const std::string& texto) {
 
 } // namespace
 
+std::vector<Habitacion> HotelService::_activas_tx(const ClosingConnection& con,
+                                                  const std::string& patron) {
+    const auto filas = con.consultar(
+        std::string("SELECT h.* FROM habitaciones h WHERE h.activa = 1 AND (h.numero LIKE ?1"
+                    " OR h.piso LIKE ?1 OR h.tipo LIKE ?1 OR h.observaciones LIKE ?1)") +
+            sql_hotel::ORDEN_HABITACIONES,
+        {patron});
+    return filas_hotel::todas(filas, filas_hotel::habitacion);
+}
+
 std::vector<Habitacion> HotelService::listar_habitaciones(std::string_view termino) const {
     const std::string patron = patron_busqueda(termino);
-    return bloque_lectura([&](ClosingConnection& con) {
-        const auto filas = con.consultar(
-            std::string("SELECT h.* FROM habitaciones h WHERE h.activa = 1 AND (h.numero LIKE ?"
-                        " OR h.piso LIKE ? OR h.tipo LIKE ? OR h.observaciones LIKE ?)") +
-                sql_hotel::ORDEN_HABITACIONES,
-            {patron, patron, patron, patron});
-        return filas_hotel::todas(filas, filas_hotel::habitacion);
-    });
+    return bloque_lectura([&](ClosingConnection& con) { return _activas_tx(con, patron); });
 }
 
 std::optional<Habitacion> HotelService::_habitacion_tx(const ClosingConnection& con,

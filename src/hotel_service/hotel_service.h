@@ -102,6 +102,9 @@ public:
 
     // --- State of the day --------------------------------------------------
     EstadoHabitacion estado_habitacion_hoy(std::int64_t habitacion_id) const;
+    // Every active room, in list order, with its state: the whole map in one
+    // block and a few queries, with the same rules as estado_habitacion_hoy.
+    std::vector<HabitacionHoy> habitaciones_hoy() const;
     ResumenHoy resumen_hoy() const;
     std::optional<ProximaReserva> proxima_reserva_habitacion(std::int64_t habitacion_id) const;
     std::vector<ReservaPendiente> reservas_pendientes_habitacion(std::int64_t habitacion_id,
@@ -144,6 +147,10 @@ private:
                                   const std::string& fecha_entrada, const std::string& fecha_salida,
                                   std::optional<std::int64_t> excluir_reserva_id);
     static std::int64_t _insertar_huesped_tx(ClosingConnection& con, const DatosHuesped& datos);
+    static std::vector<Habitacion> _activas_tx(const ClosingConnection& con,
+                                               const std::string& patron);
+    static std::vector<HabitacionHoy> _mapa_tx(const ClosingConnection& con,
+                                               const std::string& hoy);
     static EstadoHabitacion _estado_tx(const ClosingConnection& con, std::int64_t habitacion_id,
                                        const std::string& hoy);
     static std::optional<ProximaReserva>

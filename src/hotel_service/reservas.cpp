@@ -45,16 +45,18 @@ void HotelService::actualizar_reserva(std::int64_t reserva_id, std::int64_t habi
 std::vector<ReservaListada> HotelService::listar_reservas(bool incluir_cerradas,
                                                           std::string_view termino) const {
     const std::string patron = patron_busqueda(termino);
+    // Two texts, so that the live-only list can use the state index and the
+    // full one the arrival index (read latest first, stopping at the limit).
     const std::string sql =
         std::string("SELECT r.*, h.numero AS habitacion, h.piso, t.nombre, t.apellido, t.dni,"
                     " t.celular FROM reservas r JOIN habitaciones h ON h.id = r.habitacion_id") +
         sql_hotel::JOIN_TITULAR +
         " WHERE (t.nombre LIKE ?1 OR t.apellido LIKE ?1 OR t.dni LIKE ?1 OR t.celular LIKE ?1"
-        " OR h.numero LIKE ?1) AND (?2 OR r.estado IN ('RESERVADA', 'CHECK-IN'))"
+        " OR h.numero LIKE ?1)" +
+        (incluir_cerradas ? "" : " AND r.estado IN ('RESERVADA', 'CHECK-IN')") +
         " ORDER BY r.fecha_entrada DESC, h.numero LIMIT 500";
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas_hotel::todas(con.consultar(sql, {patron, incluir_cerradas}),
-                                  filas_hotel::reserva_listada);
+        return filas_hotel::todas(con.consultar(sql, {patron}), filas_hotel::reserva_listada);
     });
 }
 

@@ -136,25 +136,86 @@ TEST_F(EstadoDia, el_resumen_cuenta_una_habitacion_en_cada_estado) {
     for (const auto& h : hotel.listar_habitaciones())
         codigos.push_back(codigo(h.id));
     ASSERT_EQ(codigos, esperados);
+    codigos.clear();
+    for (const auto& h : hotel.habitaciones_hoy())
+        codigos.push_back(h.estado.codigo);
+    EXPECT_EQ(codigos, esperados);
     EXPECT_EQ(hotel.resumen_hoy(), (ResumenHoy{6, 3, 1, 1, 1, 1}));
 }
 
+TEST_F(EstadoDia, el_mapa_entero_da_a_cada_habitacion_el_mismo_estado_que_por_separado) {
+    // Today is 2026-03-10.
+    const auto libre = habitacion("1");
+    const auto doble_ingreso = habitacion("2");
+    const auto empate = habitacion("3");
+    const auto revisada = habitacion("4");
+    const auto vencido = habitacion("5");
+    const auto futura = habitacion("6");
+    const auto vieja = habitacion("7");
+    reservar(libre, "2026-03-07", "2026-03-09");
+    // Two stays left in CHECK-IN: the latest check-in counts.
+    const auto primera = reservar(doble_ingreso, "2026-03-04", "2026-03-06");
+    fijar_hoy("2026-03-04");
+    hotel.checkin(primera);
+    fijar_hoy("2026-03-10");
+    const auto segunda =
+        reservar(doble_ingreso, "2026-03-10", "2026-03-12", 0, {"Dos", "Ingresos"});
+    bloque([&](ClosingConnection& con) {
+        con.ejecutar("UPDATE reservas SET estado = 'CHECK-IN', checkin_real = ? WHERE id = ?",
+                     {"2026-03-10 09:00:00", segunda});
+    });
+    // Equal arrivals: the lower id is the next one.
+    const auto antes = reservar(empate, "2026-03-12", "2026-03-13", 0, {"Primero", "Id"});
+    const auto despues = reservar(empate, "2026-03-20", "2026-03-21", 0, {"Segundo", "Id"});
+    bloque([&](ClosingConnection& con) {
+        con.ejecutar("UPDATE reservas SET fecha_entrada = '2026-03-12',"
+                     " fecha_salida = '2026-03-13' WHERE id = ?",
+                     {despues});
+    });
+    reservar(revisada, "2026-03-11", "2026-03-12");
+    hotel.poner_pendiente_revision(revisada);
+    reservar(vencido, "2026-03-09", "2026-03-11"); // arrival passed, never checked in
+    periodo(vencido, "2026-03-07", "2026-03-09");
+    reservar(futura, "2026-04-09", "2026-04-10");
+    hotel.cancelar_reserva(reservar(vieja, "2026-04-19", "2026-04-20"));
+    hotel.eliminar_habitacion(vieja);
+
+    const auto mapa = hotel.habitaciones_hoy();
+    std::vector<std::string> codigos;
+    for (const auto& h : mapa) {
+        codigos.push_back(h.habitacion.numero + " " + h.estado.codigo);
+        EXPECT_EQ(h.estado, hotel.estado_habitacion_hoy(h.habitacion.id)) << h.habitacion.numero;
+        EXPECT_EQ(h.habitacion, *hotel.obtener_habitacion(h.habitacion.id));
+    }
+    EXPECT_EQ(codigos, (std::vector<std::string>{"1 DISPONIBLE", "2 OCUPADA", "3 RESERVA_CERCANA",
+                                                 "4 PENDIENTE_REVISION", "5 DISPONIBLE",
+                                                 "6 RESERVADA_FUTURA"}));
+    EXPECT_EQ(mapa[1].estado.datos->id, segunda);
+    EXPECT_EQ(mapa[2].estado.datos->id, antes);
+}
+
 TEST_F(EstadoDia, las_llegadas_de_hoy_cuentan_ingresos_registrados_hoy_aunque_ya_salieran) {
+    // Today is 2026-03-10.
     const auto a = habitacion("101");
     const auto b = habitacion("102");
     const auto c = habitacion("103");
-    const auto ayer = reservar(a, dia(-1), dia(3));
-    fijar_hoy(dia(-1));
+    const auto d = habitacion("104");
+    const auto ayer = reservar(a, "2026-03-09", "2026-03-13");
+    const auto ida_y_vuelta = reservar(b, "2026-03-10", "2026-03-12");
+    const auto en_curso = reservar(c, "2026-03-09", "2026-03-12");
+    const auto manana = reservar(d, "2026-03-10", "2026-03-12");
+    fijar_hoy("2026-03-09", "23:59:59");
     hotel.checkin(ayer);
-    fijar_hoy(dia(1));
-    const auto ida_y_vuelta = reservar(b, dia(0), dia(2));
+    fijar_hoy("2026-03-10", "00:00:00");
     hotel.checkin(ida_y_vuelta);
     hotel.checkout(ida_y_vuelta);
-    const auto en_curso = reservar(c, dia(-1), dia(2));
+    fijar_hoy("2026-03-11", "00:00:00");
+    hotel.checkin(manana);
+    fijar_hoy("2026-03-10", "23:59:59");
     hotel.checkin(en_curso);
     const auto r = hotel.resumen_hoy();
     EXPECT_EQ(r.reservadas_hoy, 2);
-    EXPECT_EQ(r.ocupadas, 2);
+    EXPECT_EQ(r.ocupadas, 3);
     EXPECT_EQ(r.disponibles, 1);
 }
 

@@ -7,6 +7,56 @@
 #include <cstdio>
 #include <ctime>
 
+namespace quendal {
+
+void PrintTo(const Habitacion& h, std::ostream* os) {
+    *os << "{id " << h.id << ", " << h.numero << ", piso " << h.piso << ", " << h.tipo
+        << ", capacidad " << h.capacidad << ", activa " << h.activa << ", \"" << h.observaciones
+        << "\"}";
+}
+
+void PrintTo(const Huesped& h, std::ostream* os) {
+    *os << "{id " << h.id << ", " << h.nombre << " " << h.apellido << ", dni " << h.dni << ", "
+        << h.celular << ", " << h.email << ", \"" << h.observaciones << "\", " << h.creado_en
+        << "}";
+}
+
+void PrintTo(const EstadoHabitacion& e, std::ostream* os) {
+    *os << e.codigo;
+    if (const auto& d = e.datos) {
+        *os << " {reserva " << d->id << ", " << d->nombre << " " << d->apellido << ", "
+            << d->fecha_entrada << " a " << d->fecha_salida;
+        if (d->dias_faltan)
+            *os << ", faltan " << *d->dias_faltan;
+        *os << "}";
+    }
+}
+
+void PrintTo(const ResumenHoy& r, std::ostream* os) {
+    *os << "{total " << r.total << ", disponibles " << r.disponibles << ", ocupadas " << r.ocupadas
+        << ", reservadas_hoy " << r.reservadas_hoy << ", proximas " << r.proximas
+        << ", pendientes_revision " << r.pendientes_revision << "}";
+}
+
+void PrintTo(const ProximaReserva& p, std::ostream* os) {
+    *os << "{reserva " << p.id << ", " << p.fecha_entrada << " a " << p.fecha_salida << ", "
+        << p.cantidad_personas << " personas, " << p.nombre << " " << p.apellido << ", faltan "
+        << p.dias_faltan << "}";
+}
+
+void PrintTo(const ReservaPendiente& p, std::ostream* os) {
+    *os << "{reserva " << p.id << ", " << p.fecha_entrada << " a " << p.fecha_salida << ", "
+        << p.cantidad_personas << " personas, " << p.estado << ", " << p.nombre << " " << p.apellido
+        << ", " << p.celular << "}";
+}
+
+void PrintTo(const LlegadaPendienteRevision& l, std::ostream* os) {
+    *os << "{habitacion " << l.id << " " << l.numero << ", " << l.nombre << " " << l.apellido
+        << "}";
+}
+
+} // namespace quendal
+
 namespace quendal::pruebas {
 
 void HotelPrueba::SetUp() {

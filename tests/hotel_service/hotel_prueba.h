@@ -7,7 +7,21 @@
 #include "utils/errores.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+
+namespace quendal {
+
+// Readable failures for the service's records.
+void PrintTo(const Habitacion& h, std::ostream* os);
+void PrintTo(const Huesped& h, std::ostream* os);
+void PrintTo(const EstadoHabitacion& e, std::ostream* os);
+void PrintTo(const ResumenHoy& r, std::ostream* os);
+void PrintTo(const ProximaReserva& p, std::ostream* os);
+void PrintTo(const ReservaPendiente& p, std::ostream* os);
+void PrintTo(const LlegadaPendienteRevision& l, std::ostream* os);
+
+} // namespace quendal
 
 namespace quendal::pruebas {
 

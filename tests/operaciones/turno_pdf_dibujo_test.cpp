@@ -267,5 +267,28 @@ TEST(TurnoPdfDibujo, muchos_movimientos_siguen_en_paginas_nuevas_que_empiezan_45
     EXPECT_NEAR(ultima_p1.desde_arriba, 774, TOLERANCIA);
 }
 
+TEST(TurnoPdfDibujo, una_linea_entre_58_y_60_puntos_del_borde_inferior_queda_en_su_pagina) {
+    CarpetaTemporal carpeta;
+    InformeTurno d = turno_cerrado();
+    d.resumen.desglose.clear();
+    d.novedades.clear();
+    d.movimientos.assign(
+        7, movimiento("2025-03-05 09:00:00", "INGRESO", "Efectivo", 100, "Varios", "mov"));
+    d.turno.novedades.clear();
+    for (int j = 1; j <= 18; ++j)
+        d.turno.novedades += "nota " + std::to_string(j) + "\n";
+    const PdfLeido pdf = dibujar(d, carpeta);
+    // Seven movements end 477 below the top; "NOVEDADES" follows 8 lower at
+    // 485 and its lines start at 510, 17 apart: "nota 17" lands 782 below
+    // the top, 59.89 above the bottom, still on page 1; "nota 18" would be
+    // below 58 and opens page 2.
+    const auto& n17 = pdf.linea("nota 17");
+    EXPECT_EQ(n17.pagina, 1);
+    EXPECT_NEAR(n17.base, 59.89, TOLERANCIA);
+    const auto& n18 = pdf.linea("nota 18");
+    EXPECT_EQ(n18.pagina, 2);
+    EXPECT_NEAR(n18.desde_arriba, 45, TOLERANCIA);
+}
+
 } // namespace
 } // namespace quendal

@@ -1,0 +1,80 @@
+// The front desk's heaviest reads on a hotel of ten years: the room map, the
+// free rooms of a week, the reservation list, the guest search and the stay
+// history. Targets: the whole map under 25 ms, every list or search under 50 ms.
+#include "generador_hotel.h"
+#include "hotel_service/hotel_service.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+using quendal::HotelService;
+
+const HotelService& hotel() {
+    static const HotelService servicio = [] {
+        quendal::bench::preparar_base(std::filesystem::temp_directory_path() /
+                                      "quendal_hotel_bench");
+        return HotelService{};
+    }();
+    return servicio;
+}
+
+// What the room map reads at every refresh, one room at a time.
+void BM_mapa_de_habitaciones(benchmark::State& state) {
+    const auto& h = hotel();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(h.resumen_hoy());
+        for (const auto& habitacion : h.listar_habitaciones())
+            benchmark::DoNotOptimize(h.estado_habitacion_hoy(habitacion.id));
+    }
+}
+BENCHMARK(BM_mapa_de_habitaciones)->Unit(benchmark::kMillisecond);
+
+// The same data with every room's state from one block.
+void BM_mapa_de_habitaciones_en_un_bloque(benchmark::State& state) {
+    const auto& h = hotel();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(h.resumen_hoy());
+        benchmark::DoNotOptimize(h.habitaciones_hoy());
+    }
+}
+BENCHMARK(BM_mapa_de_habitaciones_en_un_bloque)->Unit(benchmark::kMillisecond);
+
+void BM_habitaciones_disponibles_una_semana(benchmark::State& state) {
+    const auto& h = hotel();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.habitaciones_disponibles("2026-06-22", "2026-06-29", 2));
+}
+BENCHMARK(BM_habitaciones_disponibles_una_semana)->Unit(benchmark::kMillisecond);
+
+void BM_listar_reservas_con_cerradas(benchmark::State& state) {
+    const auto& h = hotel();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.listar_reservas(true, "Gonz"));
+}
+BENCHMARK(BM_listar_reservas_con_cerradas)->Unit(benchmark::kMillisecond);
+
+void BM_listar_reservas_vivas(benchmark::State& state) {
+    const auto& h = hotel();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.listar_reservas(false, ""));
+}
+BENCHMARK(BM_listar_reservas_vivas)->Unit(benchmark::kMillisecond);
+
+void BM_buscar_huespedes(benchmark::State& state) {
+    const auto& h = hotel();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.buscar_huespedes("Mart"));
+}
+BENCHMARK(BM_buscar_huespedes)->Unit(benchmark::kMillisecond);
+
+void BM_historial(benchmark::State& state) {
+    const auto& h = hotel();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.historial("Pere"));
+}
+BENCHMARK(BM_historial)->Unit(benchmark::kMillisecond);
+
+} // namespace
