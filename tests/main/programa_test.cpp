@@ -1,0 +1,126 @@
+#include "main/programa.h"
+
+#include "inicio_sesion/ventana_inicio_sesion.h"
+#include "main/quendal.h"
+#include "rutas/rutas.h"
+#include "soporte/base_temporal.h"
+#include "soporte/cuentas_prueba.h"
+#include "soporte/dialogos_guion.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace quendal;
+using pruebas::CarpetaTemporal;
+using pruebas::DialogosGuion;
+namespace fs = std::filesystem;
+
+// Watches the screens while the program runs: runs an action on the first
+// visible top-level widget of a type, once, and ends the event loops if the
+// sequence takes too long, so no test hangs. Everything stops with it.
+class Vigia {
+public:
+    Vigia() {
+        limite_.setSingleShot(true);
+        QObject::connect(&limite_, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        limite_.start(60000);
+    }
+
+    template <class W> void cuando_aparezca(std::function<void(W&)> accion) {
+        auto* t = new QTimer(&dueno_);
+        t->setInterval(10);
+        QObject::connect(t, &QTimer::timeout, [t, accion] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* v = qobject_cast<W*>(w); v && v->isVisible()) {
+                    t->stop();
+                    accion(*v);
+                    return;
+                }
+        });
+        t->start();
+    }
+
+private:
+    QObject dueno_;
+    QTimer limite_;
+};
+
+int ejecutar(const fs::path& base) {
+    return ejecutar_quendal(*qobject_cast<QApplication*>(QCoreApplication::instance()), base);
+}
+
+TEST(Programa, una_carpeta_que_no_se_puede_escribir_avisa_y_termina_sin_tocar_la_base) {
+    CarpetaTemporal tmp;
+    std::ofstream(tmp.ruta() / "data") << "archivo, no carpeta";
+    DialogosGuion dialogos;
+    std::stringstream errores;
+    auto* antes = std::cerr.rdbuf(errores.rdbuf());
+    const int estado = ejecutar(tmp.ruta());
+    std::cerr.rdbuf(antes);
+    EXPECT_EQ(estado, 1);
+    ASSERT_EQ(dialogos.mostrados().size(), 1u);
+    const auto& caja = dialogos.mostrados().front();
+    EXPECT_EQ(caja.tipo, "error");
+    EXPECT_EQ(caja.titulo, "Quendal - Error de carpeta");
+    EXPECT_EQ(caja.padre, nullptr);
+    EXPECT_EQ(caja.texto.rfind("No se pueden crear o escribir los datos del hotel junto al "
+                               "programa.\n\nUbicación: " +
+                                   tmp.ruta().string(),
+                               0),
+              0u)
+        << caja.texto;
+    EXPECT_EQ(errores.str(), caja.texto + "\n");
+    EXPECT_FALSE(fs::exists(tmp.ruta() / "backups"));
+    EXPECT_FALSE(fs::is_directory(tmp.ruta() / "data"));
+}
+
+TEST(Programa,
+     cerrar_el_ingreso_termina_normalmente_con_las_tablas_listas_y_sin_ventana_principal) {
+    CarpetaTemporal tmp;
+    DialogosGuion dialogos;
+    bool hubo_principal = false;
+    Vigia vigia;
+    vigia.cuando_aparezca<VentanaInicioSesion>([](VentanaInicioSesion& v) {
+        EXPECT_TRUE(v.primer_uso());
+        v.close();
+    });
+    vigia.cuando_aparezca<Quendal>([&](Quendal& q) {
+        hubo_principal = true;
+        q.destruir();
+    });
+    EXPECT_EQ(ejecutar(tmp.ruta()), 0);
+    EXPECT_FALSE(hubo_principal);
+    EXPECT_TRUE(fs::exists(tmp.ruta() / "data" / "hotel.db"));
+    EXPECT_TRUE(dialogos.mostrados().empty());
+}
+
+TEST(Programa, el_ingreso_abre_la_ventana_principal_y_cerrarla_termina_el_programa) {
+    CarpetaTemporal tmp;
+    DialogosGuion dialogos;
+    std::string titulo;
+    Vigia vigia;
+    vigia.cuando_aparezca<VentanaInicioSesion>([](VentanaInicioSesion& v) {
+        v.findChild<QLineEdit*>("nombreLineEdit")->setText("Marta");
+        v.findChild<QLineEdit*>("usuarioLineEdit")->setText("marta");
+        v.findChild<QLineEdit*>("claveLineEdit")->setText(pruebas::CLAVE_PRUEBA);
+        v.findChild<QLineEdit*>("repetirLineEdit")->setText(pruebas::CLAVE_PRUEBA);
+        v.ingresar();
+    });
+    vigia.cuando_aparezca<Quendal>([&](Quendal& q) {
+        titulo = q.windowTitle().toStdString();
+        q.close(); // no cash box today: nothing to ask
+    });
+    EXPECT_EQ(ejecutar(tmp.ruta()), 0);
+    EXPECT_EQ(titulo, "Orvessa - Quendal — Marta");
+    EXPECT_TRUE(dialogos.mostrados().empty());
+}
+
+} // namespace
