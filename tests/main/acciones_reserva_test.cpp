@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -266,6 +267,68 @@ TEST_F(AccionesReserva, la_vista_de_la_reserva_muestra_sus_datos_y_su_cuenta) {
               "Saldo pendiente: $ 700,00\n\nObservaciones: -");
     for (const char* b : {"pagosButton", "ticketButton", "cambiarHabitacionButton"})
         EXPECT_NE(w->findChild<QPushButton*>(b), nullptr) << b;
+}
+
+} // namespace
+
+namespace {
+
+using namespace quendal;
+using pruebas::Mostrado;
+using pruebas::procesar_eventos;
+
+class AccionesDesdeElMapa : public pruebas::Recepcion {};
+
+TEST_F(AccionesDesdeElMapa, el_check_in_desde_el_detalle_cierra_el_detalle_y_rehace_el_mapa) {
+    const auto hab = habitacion("103");
+    finanzas_.abrir_caja(0);
+    const auto r = reservar(hab, 0, 2, "Bruno Díaz");
+    Quendal v(duenio_);
+    v.area()->findChild<QPushButton*>("habitacion103Button")->click();
+    procesar_eventos();
+    pulsar(ventana("detalleHabitacionVentana"), "checkinButton");
+    QWidget* d = ventana("checkinDialogo");
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d->findChild<QLabel*>("sinImporteLabel"), nullptr); // total 0
+    dialogos_.responder(Respuesta::si);
+    pulsar(d, "accionButton");
+    EXPECT_EQ(hotel_.obtener_reserva(r)->estado, "CHECK-IN");
+    EXPECT_EQ(ventana("detalleHabitacionVentana"), nullptr);
+    EXPECT_EQ(v.area()->findChild<QPushButton*>("habitacion103Button")->text().replace('\n', ' '),
+              "Habitación 103 Ocupada Bruno Díaz");
+}
+
+TEST_F(AccionesDesdeElMapa, la_vista_muestra_los_cambios_de_habitacion_cuando_los_hubo) {
+    const auto h1 = habitacion("101");
+    const auto h2 = habitacion("102");
+    const auto r = reservar(h1, 1, 3, "Ana Pérez");
+    Operaciones().cambiar_habitacion(r, h2, "Ruido");
+    Quendal v(duenio_);
+    v.recepcion_ui().ver_reserva(r);
+    auto* w = ventana("detalleReservaVentana");
+    ASSERT_NE(w, nullptr);
+    const QString texto = w->findChild<QPlainTextEdit*>("detalleTextEdit")->toPlainText();
+    EXPECT_TRUE(texto.contains(QRegularExpression(
+        "\n\nHISTORIAL DE CAMBIOS DE HABITACIÓN\n[^\n]+: Hab\\. 101 → Hab\\. 102\nMotivo: Ruido\n\n"
+        "INFORMACIÓN ECONÓMICA\n")))
+        << texto.toStdString();
+}
+
+TEST_F(AccionesDesdeElMapa, sin_turno_propio_no_se_reserva_ni_se_hace_check_in_pero_se_edita) {
+    const auto r = reservar(habitacion("101"), 1, 3, "Ana Pérez");
+    const Usuario e = pruebas::crear_empleado(
+        duenio_, "ana",
+        std::set<std::string>{"reservas_ver", "reservas_crear", "reservas_editar", "checkin"});
+    Quendal v(e);
+    const Mostrado turno{"advertencia", "Turno necesario",
+                         "El empleado sólo puede operar su turno abierto."};
+    v.recepcion_ui().form_reserva();
+    v.recepcion_ui()._accion_checkin(r);
+    EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{turno, turno}));
+    EXPECT_EQ(ventana("nuevaReservaVentana"), nullptr);
+    EXPECT_EQ(ventana("checkinDialogo"), nullptr);
+    v.recepcion_ui().form_editar_reserva(r);
+    EXPECT_NE(ventana("editarReservaVentana"), nullptr);
 }
 
 } // namespace
