@@ -3,19 +3,12 @@
 #include "main/recepcion_ui.h"
 
 #include "main/pagina_pendiente.h"
+#include "main/quendal.h"
 
 namespace quendal {
 
-void RecepcionUI::mostrar_mapa() {
-    pagina_no_disponible(v_, "Mapa del hotel");
-}
-
 void RecepcionUI::mostrar_habitaciones() {
     pagina_no_disponible(v_, "Agregar habitaciones");
-}
-
-void RecepcionUI::mostrar_reservas() {
-    pagina_no_disponible(v_, "Reservas");
 }
 
 void RecepcionUI::mostrar_disponibilidad() {

@@ -1,6 +1,13 @@
 #pragma once
 // The reception and administration pages of the main window. Each entry
 // point is reached only through the window's gate of the same name.
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
 namespace quendal {
 
 class Quendal;
@@ -17,6 +24,21 @@ public:
     void mostrar_fuera_servicio();
     void mostrar_historial();
     void mostrar_usuarios();
+
+    // The room's detail window (no gate of its own).
+    void detalle_habitacion(std::int64_t habitacion_id);
+    // The new-reservation form, with a room chosen in advance from the map.
+    void form_reserva(std::optional<std::int64_t> habitacion_preseleccionada = std::nullopt);
+    void form_editar_reserva(std::optional<std::int64_t> reserva_id);
+
+    // Desk actions on one reservation; each applies its gates first and
+    // then stops silently without a reservation. `ventana` is closed after
+    // a successful check-in or check-out.
+    void ver_reserva(std::optional<std::int64_t> reserva_id);
+    void _accion_checkin(std::optional<std::int64_t> reserva_id, QWidget* ventana = nullptr);
+    void _accion_checkout(std::optional<std::int64_t> reserva_id, QWidget* ventana = nullptr);
+    void _accion_cancelar(std::optional<std::int64_t> reserva_id);
+    void _abrir_ticket(std::optional<std::int64_t> reserva_id);
 
     // Copies the database into backups/ and says where ("Backup creado"),
     // or shows the failure ("Error"); both boxes without a parent window.

@@ -89,7 +89,7 @@ QString DialogosGuion::archivo_para_guardar(QWidget* padre, const QString& titul
 
 bool DialogosGuion::abrir_con_aplicacion(const QString& ruta) {
     anotar("aplicacion", nullptr, {}, ruta);
-    return true;
+    return !apertura_falla_;
 }
 
 bool esperar_hasta(const std::function<bool()>& condicion, int ms) {

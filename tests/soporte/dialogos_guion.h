@@ -39,6 +39,8 @@ public:
 
     void responder(Respuesta r) { respuestas_.push_back(r); }
     void elegir_archivo(const QString& ruta) { archivos_.push_back(ruta); }
+    // Whether opening a file with its application fails from now on.
+    void apertura_falla(bool falla) { apertura_falla_ = falla; }
     // Runs while a box is "shown", e.g. to check what the screen looks like then.
     void al_mostrar(std::function<void(const Mostrado&)> f) { al_mostrar_ = std::move(f); }
 
@@ -67,6 +69,7 @@ private:
     std::deque<Respuesta> respuestas_;
     std::deque<QString> archivos_;
     std::function<void(const Mostrado&)> al_mostrar_;
+    bool apertura_falla_ = false;
 };
 
 // Processes events until `condicion` holds or `ms` milliseconds have passed;

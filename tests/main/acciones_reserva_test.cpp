@@ -1,0 +1,334 @@
+#include "main/recepcion_prueba.h"
+
+#include "hotel_service/reserva.h"
+#include "operaciones/operaciones.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+namespace {
+
+using namespace quendal;
+using pruebas::Mostrado;
+using pruebas::procesar_eventos;
+
+class AccionesReserva : public pruebas::Recepcion {
+protected:
+    void SetUp() override {
+        Recepcion::SetUp();
+        hab_ = habitacion("101");
+        finanzas_.abrir_caja(0);
+    }
+    std::string estado(std::int64_t reserva) { return hotel_.obtener_reserva(reserva)->estado; }
+    static QLineEdit* campo(QWidget* w, const char* nombre) {
+        return w->findChild<QLineEdit*>(nombre);
+    }
+
+    std::int64_t hab_ = 0;
+};
+
+TEST_F(AccionesReserva, un_saldo_de_mil_pesos_se_cobra_en_dos_metodos_sin_autorizacion) {
+    const auto r = reservar(hab_, 0, 2, "Ana Pérez", 100000);
+    Quendal v(duenio_);
+    v.recepcion_ui()._accion_checkin(r);
+    auto* d = ventana("checkinDialogo");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Check-in y cobro");
+    EXPECT_EQ(d->findChild<QLabel*>("saldoLabel")->text(),
+              "SALDO A COBRAR AL INGRESAR: $ 1.000,00");
+    EXPECT_EQ(campo(d, "importeLineEdit")->text(), "1000,00");
+    EXPECT_EQ(d->findChild<QComboBox*>("metodoComboBox")->currentText(), "Efectivo");
+    EXPECT_EQ(d->findChild<QComboBox*>("metodo2ComboBox")->currentText(), "Transferencia");
+    campo(d, "importeLineEdit")->setText("600");
+    campo(d, "importe2LineEdit")->setText("400");
+    dialogos_.responder(Respuesta::si);
+    pulsar(d, "accionButton");
+
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{{"si_no", "Confirmar ingreso",
+                                      "Primer cobro: $ 600,00 (Efectivo)\nSegundo cobro: $ 400,00 "
+                                      "(Transferencia)\nSaldo que quedaría pendiente: $ 0,00\n\n"
+                                      "¿Confirmar check-in?"}}));
+    EXPECT_EQ(estado(r), "CHECK-IN");
+    const auto pagos = finanzas_.pagos_reserva(r);
+    ASSERT_EQ(pagos.size(), 2u);
+    EXPECT_EQ(pagos[0].importe_centavos, 60000);
+    EXPECT_EQ(pagos[0].metodo, "Efectivo");
+    EXPECT_EQ(pagos[1].importe_centavos, 40000);
+    EXPECT_EQ(pagos[1].metodo, "Transferencia");
+    EXPECT_EQ(ventana("checkinDialogo"), nullptr);
+    EXPECT_EQ(v.titulo(), "Mapa del hotel");
+}
+
+TEST_F(AccionesReserva, el_check_in_rechaza_importes_que_no_cierran_y_pide_autorizar_la_deuda) {
+    const auto r = reservar(hab_, 0, 2, "Ana Pérez", 100000);
+    Quendal v(duenio_);
+    struct Caso {
+        const char* primero;
+        const char* segundo;
+        const char* error;
+    };
+    const Caso casos[] = {
+        {"600", "0", "Debe cobrar el saldo completo o autorizar el ingreso con deuda."},
+        {"700", "400", "La suma de los importes no puede superar el saldo."},
+        {"1000,01", "", "La suma de los importes no puede superar el saldo."},
+    };
+    v.recepcion_ui()._accion_checkin(r);
+    auto* d = ventana("checkinDialogo");
+    ASSERT_NE(d, nullptr);
+    for (const auto& c : casos) {
+        dialogos_.olvidar();
+        campo(d, "importeLineEdit")->setText(c.primero);
+        campo(d, "importe2LineEdit")->setText(c.segundo);
+        pulsar(d, "accionButton");
+        EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{{"error", "Check-in", c.error}}))
+            << c.primero;
+        EXPECT_EQ(estado(r), "RESERVADA");
+        EXPECT_NE(ventana("checkinDialogo"), nullptr);
+    }
+    // 600 with the debt authorised; a "no" first keeps the dialog open.
+    campo(d, "importeLineEdit")->setText("600");
+    campo(d, "importe2LineEdit")->setText("0");
+    d->findChild<QCheckBox*>("autorizarCheckBox")->setChecked(true);
+    dialogos_.responder(Respuesta::no);
+    pulsar(d, "accionButton");
+    EXPECT_EQ(estado(r), "RESERVADA");
+    ASSERT_NE(ventana("checkinDialogo"), nullptr);
+    dialogos_.responder(Respuesta::si);
+    pulsar(d, "accionButton");
+    EXPECT_EQ(estado(r), "CHECK-IN");
+    EXPECT_EQ(finanzas_.balance_reserva(r).saldo, 40000);
+
+    dialogos_.olvidar();
+    v.recepcion_ui()._accion_checkin(r);
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{
+                  {"advertencia", "Check-in", "La reserva no está pendiente de check-in."}}));
+    EXPECT_EQ(ventana("checkinDialogo"), nullptr);
+}
+
+TEST_F(AccionesReserva, quien_no_cobra_ve_cero_y_solo_entra_con_la_deuda_autorizada) {
+    const auto r = reservar(hab_, 0, 2, "Ana Pérez", 100000);
+    const Usuario e =
+        pruebas::crear_empleado(duenio_, "ana", std::set<std::string>{"mapa", "checkin"});
+    Operaciones().abrir_turno(e.nombre, e.id); // her own open shift
+    Quendal v(e);
+    v.recepcion_ui()._accion_checkin(r);
+    auto* d = ventana("checkinDialogo");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(campo(d, "importeLineEdit")->text(), "0");
+    campo(d, "importeLineEdit")->setText("100");
+    d->findChild<QCheckBox*>("autorizarCheckBox")->setChecked(true);
+    pulsar(d, "accionButton");
+    EXPECT_EQ(dialogos_.mostrados().back(),
+              (Mostrado{"error", "Check-in",
+                        "Este usuario puede registrar el ingreso, pero no cobrar dinero."}));
+    campo(d, "importeLineEdit")->setText("0");
+    dialogos_.responder(Respuesta::si);
+    pulsar(d, "accionButton");
+    EXPECT_EQ(estado(r), "CHECK-IN");
+    EXPECT_EQ(finanzas_.balance_reserva(r).saldo, 100000);
+}
+
+TEST_F(AccionesReserva, el_check_out_pregunta_y_puede_dejar_la_habitacion_en_revision) {
+    struct Caso {
+        std::int64_t pagado;
+        bool revision;
+        std::vector<std::string> titulos;
+        const char* estado_habitacion;
+    };
+    const Caso casos[] = {
+        {100000, true, {"Check-out", "Pendiente de revisión"}, "PENDIENTE_REVISION"},
+        {100000, false, {"Check-out", "Pendiente de revisión"}, "DISPONIBLE"},
+        {30000,
+         true,
+         {"Saldo pendiente", "Check-out", "Pendiente de revisión"},
+         "PENDIENTE_REVISION"},
+    };
+    for (const auto& c : casos) {
+        const auto hab = habitacion("1" + std::to_string(10 + (&c - casos)));
+        const auto r = reservar(hab, 0, 2, "Ana Pérez", 100000, c.pagado);
+        hotel_.checkin(r, 0, "Efectivo", c.pagado < 100000);
+        Quendal v(duenio_);
+        dialogos_.olvidar();
+        if (c.titulos.size() == 3)
+            dialogos_.responder(Respuesta::si);
+        dialogos_.responder(Respuesta::si);
+        dialogos_.responder(c.revision ? Respuesta::si : Respuesta::no);
+        v.recepcion_ui()._accion_checkout(r);
+        std::vector<std::string> titulos;
+        for (const auto& m : dialogos_.mostrados())
+            titulos.push_back(m.titulo);
+        EXPECT_EQ(titulos, c.titulos);
+        EXPECT_EQ(estado(r), "FINALIZADA");
+        EXPECT_EQ(hotel_.estado_habitacion_hoy(hab).codigo, c.estado_habitacion);
+        if (c.titulos.size() == 3) {
+            EXPECT_EQ(dialogos_.mostrados()[0].texto,
+                      "ATENCIÓN: la estadía tiene $ 700,00 sin cobrar.\n\n¿Autoriza el check-out "
+                      "dejando la deuda registrada?");
+        }
+        if (c.revision) {
+            const auto rev = hotel_.detalle_revision_actual(hab);
+            ASSERT_TRUE(rev.has_value());
+            EXPECT_EQ(rev->motivo, "Limpieza posterior al check-out");
+            EXPECT_EQ(rev->observaciones,
+                      "Pendiente de limpieza y revisión luego de la salida del huésped.");
+        }
+    }
+}
+
+TEST_F(AccionesReserva, decir_que_no_a_la_salida_no_cambia_nada) {
+    const auto r = reservar(hab_, 0, 2, "Ana Pérez");
+    hotel_.checkin(r);
+    Quendal v(duenio_);
+    dialogos_.responder(Respuesta::no);
+    v.recepcion_ui()._accion_checkout(r);
+    EXPECT_EQ(estado(r), "CHECK-IN");
+    EXPECT_EQ(dialogos_.mostrados().size(), 1u);
+}
+
+TEST_F(AccionesReserva, la_cancelacion_devuelve_parte_y_retiene_el_resto) {
+    const auto r = reservar(hab_, 1, 3, "Ana Pérez", 100000, 30000);
+    Quendal v(duenio_);
+    v.recepcion_ui()._accion_cancelar(r);
+    auto* d = ventana("cancelarDialogo");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Cancelar reserva y seña");
+    EXPECT_EQ(d->findChild<QLabel*>("recibidoLabel")->text(),
+              "Dinero recibido: $ 300,00\nAl cancelar, puede devolver todo, parte o retener la "
+              "seña.");
+    campo(d, "devolucionLineEdit")->setText("300,01");
+    pulsar(d, "accionButton");
+    EXPECT_EQ(dialogos_.mostrados().back(),
+              (Mostrado{"error", "Error", "La devolución supera lo recibido."}));
+    EXPECT_EQ(estado(r), "RESERVADA");
+
+    campo(d, "devolucionLineEdit")->setText("100");
+    d->findChild<QComboBox*>("metodoComboBox")->setCurrentText("Transferencia");
+    dialogos_.responder(Respuesta::si);
+    pulsar(d, "accionButton");
+    EXPECT_EQ(dialogos_.mostrados().back(),
+              (Mostrado{"si_no", "Confirmar cancelación",
+                        "¿Cancelar la reserva?\nDevolución: $ 100,00\nRetenido: $ 200,00"}));
+    EXPECT_EQ(estado(r), "CANCELADA");
+    EXPECT_EQ(finanzas_.balance_reserva(r).pagado, 20000);
+    const auto pagos = finanzas_.pagos_reserva(r);
+    ASSERT_EQ(pagos.size(), 2u);
+    EXPECT_EQ(pagos[1].tipo, "DEVOLUCION");
+    EXPECT_EQ(pagos[1].metodo, "Transferencia");
+    EXPECT_EQ(ventana("cancelarDialogo"), nullptr);
+
+    dialogos_.olvidar();
+    v.recepcion_ui()._accion_cancelar(r);
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{
+                  {"error", "Cancelar", "La reserva no está pendiente; no puede cancelarse."}}));
+}
+
+TEST_F(AccionesReserva, el_ticket_se_abre_o_se_informa_donde_quedo) {
+    const auto r = reservar(hab_, 0, 2, "Ana Pérez", 100000);
+    Quendal v(duenio_);
+    v.recepcion_ui()._abrir_ticket(r);
+    ASSERT_EQ(dialogos_.mostrados().size(), 1u);
+    EXPECT_EQ(dialogos_.mostrados()[0].tipo, "aplicacion");
+    EXPECT_TRUE(std::filesystem::exists(dialogos_.mostrados()[0].texto));
+
+    dialogos_.olvidar();
+    dialogos_.apertura_falla(true);
+    v.recepcion_ui()._abrir_ticket(r);
+    ASSERT_EQ(dialogos_.mostrados().size(), 2u);
+    const auto& info = dialogos_.mostrados()[1];
+    EXPECT_EQ(info.titulo, "Ticket común");
+    EXPECT_EQ(info.texto, "Ticket interno guardado en:\n" + dialogos_.mostrados()[0].texto);
+
+    dialogos_.olvidar();
+    v.recepcion_ui()._abrir_ticket(9999);
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{{"error", "Ticket", "Reserva inexistente."}}));
+}
+
+TEST_F(AccionesReserva, la_vista_de_la_reserva_muestra_sus_datos_y_su_cuenta) {
+    const auto r = reservar(hab_, 1, 3, "Ana Pérez", 100000, 30000);
+    Quendal v(duenio_);
+    v.recepcion_ui().ver_reserva(r);
+    auto* w = ventana("detalleReservaVentana");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QPlainTextEdit*>("detalleTextEdit")->toPlainText().toStdString(),
+              "Estado: RESERVADA\nHabitación: 101 - Piso 1\nTipo: Doble\n\n"
+              "Titular: Ana Pérez\nDNI: -\nCelular: -\nEmail: -\n\n"
+              "Check-in previsto: 21/06/2024\nCheck-out previsto: 23/06/2024\n"
+              "Cantidad de personas: 1\nCheck-in real: -\nCheck-out real: -\n\n"
+              "Huéspedes:\n• Ana Pérez - DNI: - (Titular)\n\n"
+              "INFORMACIÓN ECONÓMICA\nTotal de estadía: $ 1.000,00\nPagado neto: $ 300,00\n"
+              "Saldo pendiente: $ 700,00\n\nObservaciones: -");
+    for (const char* b : {"pagosButton", "ticketButton", "cambiarHabitacionButton"})
+        EXPECT_NE(w->findChild<QPushButton*>(b), nullptr) << b;
+}
+
+} // namespace
+
+namespace {
+
+using namespace quendal;
+using pruebas::Mostrado;
+using pruebas::procesar_eventos;
+
+class AccionesDesdeElMapa : public pruebas::Recepcion {};
+
+TEST_F(AccionesDesdeElMapa, el_check_in_desde_el_detalle_cierra_el_detalle_y_rehace_el_mapa) {
+    const auto hab = habitacion("103");
+    finanzas_.abrir_caja(0);
+    const auto r = reservar(hab, 0, 2, "Bruno Díaz");
+    Quendal v(duenio_);
+    v.area()->findChild<QPushButton*>("habitacion103Button")->click();
+    procesar_eventos();
+    pulsar(ventana("detalleHabitacionVentana"), "checkinButton");
+    QWidget* d = ventana("checkinDialogo");
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d->findChild<QLabel*>("sinImporteLabel"), nullptr); // total 0
+    dialogos_.responder(Respuesta::si);
+    pulsar(d, "accionButton");
+    EXPECT_EQ(hotel_.obtener_reserva(r)->estado, "CHECK-IN");
+    EXPECT_EQ(ventana("detalleHabitacionVentana"), nullptr);
+    EXPECT_EQ(v.area()->findChild<QPushButton*>("habitacion103Button")->text().replace('\n', ' '),
+              "Habitación 103 Ocupada Bruno Díaz");
+}
+
+TEST_F(AccionesDesdeElMapa, la_vista_muestra_los_cambios_de_habitacion_cuando_los_hubo) {
+    const auto h1 = habitacion("101");
+    const auto h2 = habitacion("102");
+    const auto r = reservar(h1, 1, 3, "Ana Pérez");
+    Operaciones().cambiar_habitacion(r, h2, "Ruido");
+    Quendal v(duenio_);
+    v.recepcion_ui().ver_reserva(r);
+    auto* w = ventana("detalleReservaVentana");
+    ASSERT_NE(w, nullptr);
+    const QString texto = w->findChild<QPlainTextEdit*>("detalleTextEdit")->toPlainText();
+    EXPECT_TRUE(texto.contains(QRegularExpression(
+        "\n\nHISTORIAL DE CAMBIOS DE HABITACIÓN\n[^\n]+: Hab\\. 101 → Hab\\. 102\nMotivo: Ruido\n\n"
+        "INFORMACIÓN ECONÓMICA\n")))
+        << texto.toStdString();
+}
+
+TEST_F(AccionesDesdeElMapa, sin_turno_propio_no_se_reserva_ni_se_hace_check_in_pero_se_edita) {
+    const auto r = reservar(habitacion("101"), 1, 3, "Ana Pérez");
+    const Usuario e = pruebas::crear_empleado(
+        duenio_, "ana",
+        std::set<std::string>{"reservas_ver", "reservas_crear", "reservas_editar", "checkin"});
+    Quendal v(e);
+    const Mostrado turno{"advertencia", "Turno necesario",
+                         "El empleado sólo puede operar su turno abierto."};
+    v.recepcion_ui().form_reserva();
+    v.recepcion_ui()._accion_checkin(r);
+    EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{turno, turno}));
+    EXPECT_EQ(ventana("nuevaReservaVentana"), nullptr);
+    EXPECT_EQ(ventana("checkinDialogo"), nullptr);
+    v.recepcion_ui().form_editar_reserva(r);
+    EXPECT_NE(ventana("editarReservaVentana"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "main/recepcion_prueba.h"
+
+#include "main/arbol_hotel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+using namespace quendal;
+using pruebas::Mostrado;
+using pruebas::procesar_eventos;
+
+class ListaReservas : public pruebas::Recepcion {
+protected:
+    static QStringList habitaciones_listadas(const Quendal& v) {
+        auto* arbol = v.area()->findChild<ArbolHotel*>();
+        QStringList r;
+        for (int i = 0; i < arbol->topLevelItemCount(); ++i)
+            r << arbol->topLevelItem(i)->text(0);
+        return r;
+    }
+};
+
+TEST_F(ListaReservas, la_busqueda_y_las_cerradas_filtran_la_lista) {
+    const auto h110 = habitacion("110");
+    const auto h20 = habitacion("20");
+    const auto h30 = habitacion("30");
+    reservar(h110, 5, 6, "Ana Pérez");
+    reservar(h20, 3, 4, "Bruno Castro");
+    const auto cancelada = reservar(h30, 1, 2, "Carla Gómez");
+    hotel_.cancelar_reserva(cancelada);
+    Quendal v(duenio_);
+    v.mostrar_reservas();
+    ASSERT_EQ(v.titulo(), "Reservas");
+    auto* arbol = v.area()->findChild<ArbolHotel*>();
+    ASSERT_NE(arbol, nullptr);
+    EXPECT_EQ(arbol->topLevelItem(0)->text(1), "Ana Pérez");
+    EXPECT_EQ(arbol->topLevelItem(0)->text(2), "25/06/2024");
+    EXPECT_EQ(arbol->topLevelItem(0)->text(5), "RESERVADA");
+    struct Caso {
+        const char* termino;
+        bool cerradas;
+        QStringList habitaciones;
+    };
+    const Caso casos[] = {
+        {"", false, {"110", "20"}}, {"", true, {"110", "20", "30"}},
+        {"11", false, {"110"}},     {"cast", false, {"20"}},
+        {"Gómez", false, {}},       {"Gómez", true, {"30"}},
+    };
+    auto* buscar = v.area()->findChild<QLineEdit*>("buscarLineEdit");
+    auto* cerradas = v.area()->findChild<QCheckBox*>("incluirCerradasCheckBox");
+    for (const auto& c : casos) {
+        cerradas->setChecked(c.cerradas);
+        buscar->setText(c.termino);
+        EXPECT_EQ(habitaciones_listadas(v), c.habitaciones) << c.termino << c.cerradas;
+    }
+}
+
+TEST_F(ListaReservas, una_accion_sin_seleccion_avisa_y_no_abre_nada) {
+    reservar(habitacion("101"), 0, 2, "Ana Pérez");
+    Quendal v(duenio_);
+    v.mostrar_reservas();
+    for (const char* boton :
+         {"verDetalleButton", "checkinButton", "cancelarButton", "editarButton", "ticketButton"}) {
+        dialogos_.olvidar();
+        pulsar(v.area(), boton);
+        EXPECT_EQ(dialogos_.mostrados(),
+                  (std::vector<Mostrado>{{"advertencia", "Seleccione", "Seleccione una reserva."}}))
+            << boton;
+    }
+    EXPECT_EQ(ventana("detalleReservaVentana"), nullptr);
+    EXPECT_EQ(ventana("checkinDialogo"), nullptr);
+}
+
+TEST_F(ListaReservas, los_botones_siguen_los_permisos_del_usuario) {
+    const Usuario e = pruebas::crear_empleado(
+        duenio_, "ana", std::set<std::string>{"reservas_ver", "checkin", "ticket"});
+    Quendal v(e);
+    v.mostrar_reservas();
+    QStringList nombres;
+    for (auto* b : v.area()->findChildren<QPushButton*>())
+        if (b->objectName() != "buscarButton")
+            nombres << b->objectName();
+    EXPECT_EQ(nombres, (QStringList{"verDetalleButton", "checkinButton", "ticketButton"}));
+}
+
+TEST_F(ListaReservas, el_formulario_de_edicion_cambia_habitacion_personas_y_observaciones) {
+    const auto h1 = habitacion("101");
+    habitacion("102");
+    const auto r = reservar(h1, 1, 3, "Ana Pérez");
+    Quendal v(duenio_);
+    v.recepcion_ui().form_editar_reserva(r);
+    auto* w = ventana("editarReservaVentana");
+    ASSERT_NE(w, nullptr);
+    auto* combo = w->findChild<QComboBox*>("habitacionComboBox");
+    EXPECT_EQ(combo->currentText(), "Habitación 101 | Piso 1");
+    auto* personas = w->findChild<QLineEdit*>("personasLineEdit");
+    EXPECT_EQ(personas->text(), "1");
+
+    struct Caso {
+        const char* habitacion;
+        const char* personas;
+        const char* error;
+    };
+    const Caso casos[] = {
+        {"Habitación 102 | Piso 1", "0", "Ingrese una cantidad de personas válida."},
+        {"Habitación 102 | Piso 1", "", "Ingrese una cantidad de personas válida."},
+        {"Habitación 999", "2", "Elija una de las habitaciones de la lista."},
+    };
+    for (const auto& c : casos) {
+        dialogos_.olvidar();
+        combo->setCurrentText(c.habitacion);
+        personas->setText(c.personas);
+        pulsar(w, "guardarButton");
+        EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{{"error", "Error", c.error}}));
+        EXPECT_EQ(hotel_.obtener_reserva(r)->habitacion_id, h1);
+    }
+    combo->setCurrentText("Habitación 102 | Piso 1");
+    personas->setText("2");
+    w->findChild<QPlainTextEdit*>("observacionesTextEdit")->setPlainText("Cuna");
+    dialogos_.olvidar();
+    pulsar(w, "guardarButton");
+    EXPECT_TRUE(dialogos_.mostrados().empty());
+    const auto guardada = hotel_.obtener_reserva(r);
+    EXPECT_EQ(guardada->habitacion, "102");
+    EXPECT_EQ(guardada->cantidad_personas, 2);
+    EXPECT_EQ(guardada->observaciones, "Cuna");
+    EXPECT_EQ(guardada->fecha_entrada, dia(1));
+    EXPECT_EQ(ventana("editarReservaVentana"), nullptr);
+    EXPECT_EQ(v.titulo(), "Reservas");
+}
+
+} // namespace
