@@ -1,21 +1,51 @@
 #!/usr/bin/env bash
-# Load test of the phone panel with wrk: starts the browser test's helper (a
-# fresh program folder with one stay, panel on 127.0.0.1), logs in with curl
-# and loads the stay list and the stay page for a few seconds each.
-# Usage: bench/panel_carga_wrk.sh build/tests/e2e/panel_e2e_servidor [seconds]
+# Load test of the phone panel with wrk, compared with nginx serving saved
+# copies of the same pages. Starts the browser test's helper with 200 live
+# stays on 127.0.0.1, logs in with curl, and runs wrk (16 connections, 10 s)
+# against the stay list and one stay page, then against nginx.
+# Needs: wrk, curl and nginx (apt-get install wrk nginx-light).
+# Usage: bench/panel_carga_wrk.sh build/tests/e2e/panel_e2e_servidor [seconds] [stays]
 set -euo pipefail
 helper=${1:?path of panel_e2e_servidor}
 segundos=${2:-10}
-coproc SRV { "$helper"; }
+estadias=${3:-200}
+coproc SRV { "$helper" "$estadias"; }
 read -r linea <&"${SRV[0]}"
 url=$(sed -E 's/.*"url":"([^"]+)".*/\1/' <<<"$linea")
 id=$(sed -E 's/.*"reserva":([0-9]+).*/\1/' <<<"$linea")
 cookie=$(curl -s -o /dev/null -D - --data 'clave=clave-e2e-del-panel' "$url/login" |
   sed -n 's/^[Ss]et-[Cc]ookie: \([^;]*\).*/\1/p')
 [ -n "$cookie" ] || { echo "login failed" >&2; exit 1; }
-for ruta in "/" "/reserva?id=$id"; do
-  echo "== $ruta"
-  wrk -t2 -c8 -d"${segundos}s" -H "Cookie: $cookie" "$url$ruta"
-done
+
+copia=$(mktemp -d)
+trap 'rm -rf "$copia"; [ -f "$copia.pid" ] && kill "$(cat "$copia.pid")" 2>/dev/null || true' EXIT
+curl -s -H "Cookie: $cookie" "$url/" >"$copia/lista.html"
+curl -s -H "Cookie: $cookie" "$url/reserva?id=$id" >"$copia/reserva.html"
+puerto_nginx=$((20000 + RANDOM % 20000))
+cat >"$copia/nginx.conf" <<CONF
+worker_processes 1;
+pid $copia.pid;
+error_log $copia/error.log;
+events { worker_connections 256; }
+http {
+  access_log off;
+  server { listen 127.0.0.1:$puerto_nginx; root $copia; }
+}
+CONF
+nginx -c "$copia/nginx.conf"
+sleep 0.5
+
+medir() { # name url [cookie]
+  echo "== $1"
+  wrk -t2 -c16 -d"${segundos}s" --latency ${3:+-H "Cookie: $3"} "$2" | tee "$copia/$1.txt"
+}
+medir panel_lista "$url/" "$cookie"
+medir panel_reserva "$url/reserva?id=$id" "$cookie"
+medir nginx_lista "http://127.0.0.1:$puerto_nginx/lista.html"
+medir nginx_reserva "http://127.0.0.1:$puerto_nginx/reserva.html"
+rps() { awk '/Requests\/sec/ {print $2}' "$copia/$1.txt"; }
+echo "== ratio panel / nginx (requests per second)"
+echo "lista:   $(rps panel_lista) / $(rps nginx_lista) = $(awk -v a="$(rps panel_lista)" -v b="$(rps nginx_lista)" 'BEGIN {printf "%.3f", a / b}')"
+echo "reserva: $(rps panel_reserva) / $(rps nginx_reserva) = $(awk -v a="$(rps panel_reserva)" -v b="$(rps nginx_reserva)" 'BEGIN {printf "%.3f", a / b}')"
 echo fin >&"${SRV[1]}"
-wait
+wait "$SRV_PID" 2>/dev/null || true

@@ -56,8 +56,6 @@ std::string a_hex(const std::vector<unsigned char>& datos) {
     return texto;
 }
 
-namespace {
-
 int valor_hex(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -67,8 +65,6 @@ int valor_hex(char c) {
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::optional<std::vector<unsigned char>> desde_hex(std::string_view texto) {
     if (texto.size() % 2 != 0)

@@ -19,6 +19,9 @@ std::string base64_url(const std::vector<unsigned char>& datos);
 // A token of `bytes` random bytes in URL-safe Base64 without padding.
 std::string token_aleatorio(std::size_t bytes);
 
+// Value of one hexadecimal digit (either case), or -1.
+int valor_hex(char c);
+
 // Lower-case hexadecimal text of the bytes.
 std::string a_hex(const std::vector<unsigned char>& datos);
 

@@ -1,20 +1,12 @@
 #include "panel_movil/formulario_panel.h"
 
+#include "panel_movil/cripto_panel.h"
+
 #include <limits>
 
 namespace quendal {
 
 namespace {
-
-int valor_hex(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Length of the valid UTF-8 sequence starting at `i`, or 0.
 std::size_t largo_utf8(std::string_view t, std::size_t i) {

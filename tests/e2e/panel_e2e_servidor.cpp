@@ -1,4 +1,5 @@
-// Helper of the browser test: a fresh program folder with one checked-in stay,
+// Helper of the browser test: a fresh program folder with one checked-in stay
+// (plus, when a number N is given, N - 1 more live stays for load runs),
 // the panel password set and the panel listening on 127.0.0.1. Prints one
 // JSON line with the address and the stay's id, then answers each line of its
 // input: "estado" prints the stay's figures as stored, "fin" stops the panel.
@@ -9,6 +10,8 @@
 #include "panel_movil/servidor_panel.h"
 #include "soporte/base_temporal.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -26,6 +29,23 @@ std::int64_t crear_estadia() {
                           "(?, ?, '2026-03-01 09:00:00', '2026-03-02', '2026-03-05', 'CHECK-IN', "
                           "250000)",
                           {hab, titular});
+    });
+}
+
+// More live stays, each in its own room, for the load benchmark.
+void crear_estadias_adicionales(int cantidad) {
+    bloque([&](ClosingConnection& c) {
+        for (int i = 0; i < cantidad; ++i) {
+            const auto hab = c.insertar("INSERT INTO habitaciones (numero, piso) VALUES (?, '3')",
+                                        {"3" + std::to_string(100 + i)});
+            const auto titular = c.insertar(
+                "INSERT INTO huespedes (nombre, apellido) VALUES (?, 'Huésped')",
+                {"Nombre" + std::to_string(i)});
+            c.insertar("INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, "
+                       "fecha_entrada, fecha_salida, estado, total_centavos) VALUES "
+                       "(?, ?, '2026-03-01 09:00:00', '2026-03-02', '2026-03-09', ?, ?)",
+                       {hab, titular, i % 2 ? "CHECK-IN" : "RESERVADA", 100000 + i * 137});
+        }
     });
 }
 
@@ -63,11 +83,13 @@ void imprimir_estado(std::int64_t id) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     pruebas::CarpetaTemporal carpeta;
     preparar_programa(carpeta.ruta());
     preparar_tablas();
     const std::int64_t id = crear_estadia();
+    if (argc > 1)
+        crear_estadias_adicionales(std::max(0, std::atoi(argv[1]) - 1));
     configurar_clave("clave-e2e-del-panel");
     const std::string url = crear_servidor("127.0.0.1", 0);
     std::cout << "{\"url\":" << json_texto(url) << ",\"reserva\":" << id << "}" << std::endl;
