@@ -19,8 +19,10 @@ cookie=$(curl -s -o /dev/null -D - --data 'clave=clave-e2e-del-panel' "$url/logi
 
 copia=$(mktemp -d)
 trap 'rm -rf "$copia"; [ -f "$copia.pid" ] && kill "$(cat "$copia.pid")" 2>/dev/null || true' EXIT
+chmod 755 "$copia"
 curl -s -H "Cookie: $cookie" "$url/" >"$copia/lista.html"
 curl -s -H "Cookie: $cookie" "$url/reserva?id=$id" >"$copia/reserva.html"
+chmod 644 "$copia"/*.html
 puerto_nginx=$((20000 + RANDOM % 20000))
 cat >"$copia/nginx.conf" <<CONF
 worker_processes 1;
@@ -38,6 +40,7 @@ sleep 0.5
 medir() { # name url [cookie]
   echo "== $1"
   wrk -t2 -c16 -d"${segundos}s" --latency ${3:+-H "Cookie: $3"} "$2" | tee "$copia/$1.txt"
+  if grep -q "Non-2xx" "$copia/$1.txt"; then echo "error responses under load" >&2; exit 1; fi
 }
 medir panel_lista "$url/" "$cookie"
 medir panel_reserva "$url/reserva?id=$id" "$cookie"
