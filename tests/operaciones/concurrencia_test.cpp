@@ -132,6 +132,10 @@ TEST_F(Concurrencia, cargos_y_cobros_a_la_vez_dejan_cada_total_igual_al_inicial_
 }
 
 TEST_F(Concurrencia, con_cambios_de_total_cada_total_queda_sobre_pagos_y_cargos_y_auditado) {
+    // Money already collected on every stay, so that the low totals are always
+    // refused whatever the order the threads run in.
+    for (const auto res : estadias_)
+        FinanzasService().registrar_pago_reserva(res, std::int64_t{2500}, "Efectivo");
     std::vector<std::thread> hilos;
     for (int n = 0; n < 2; ++n)
         hilos.emplace_back([this, n] { hilo_de_cargos(n, 12); });
