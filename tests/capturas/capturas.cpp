@@ -19,23 +19,13 @@
 
 #include <iostream>
 
+#include "capturas/captura.h"
+
 namespace {
 
-void esperar(int ms) {
-    QEventLoop bucle;
-    QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
-    bucle.exec();
-}
-
+// The main screens are hidden again after each capture.
 bool guardar(QWidget& w, const QString& carpeta, const QString& nombre) {
-    w.show();
-    w.raise();
-    esperar(400);
-    const QString ruta = QDir(carpeta).filePath(nombre);
-    const bool ok = w.grab().save(ruta, "PNG");
-    std::cout << (ok ? "guardada " : "no se pudo guardar ") << ruta.toStdString() << std::endl;
-    w.hide();
-    return ok;
+    return quendal::capturas::guardar(w, carpeta, nombre, true);
 }
 
 } // namespace

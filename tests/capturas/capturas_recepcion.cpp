@@ -20,23 +20,11 @@
 
 #include <iostream>
 
+#include "capturas/captura.h"
+
 namespace {
 
-void esperar(int ms) {
-    QEventLoop bucle;
-    QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
-    bucle.exec();
-}
-
-bool guardar(QWidget& w, const QString& carpeta, const QString& nombre) {
-    w.show();
-    w.raise();
-    esperar(400);
-    const QString ruta = QDir(carpeta).filePath(nombre);
-    const bool ok = w.grab().save(ruta, "PNG");
-    std::cout << (ok ? "guardada " : "no se pudo guardar ") << ruta.toStdString() << std::endl;
-    return ok;
-}
+using quendal::capturas::guardar;
 
 quendal::ToplevelSeguro* ventana(const char* nombre) {
     for (QWidget* w : QApplication::topLevelWidgets())
