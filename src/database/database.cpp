@@ -1,5 +1,7 @@
 #include "database/database.h"
 
+#include "database/copia_base.h"
+
 #include "plataforma/plataforma.h"
 #include "rutas/rutas.h"
 #include "utils/fechas.h"
@@ -7,7 +9,16 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
+
+#ifdef _WIN32
+#define NOMINMAX
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace quendal {
 
@@ -105,38 +116,126 @@ struct CierreSqlite {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
 
+std::function<void(const std::filesystem::path&)>& gancho_copia() {
+    static std::function<void(const std::filesystem::path&)> gancho;
+    return gancho;
+}
+
+// A temporary name beside `destino`, unique to this process and call.
+std::filesystem::path ruta_temporal(const std::filesystem::path& destino) {
+    static std::atomic<unsigned> contador{0};
+    return destino.parent_path() /
+           (destino.filename().string() + "." + std::to_string(id_proceso()) + "-" +
+            std::to_string(++contador) + ".parcial");
+}
+
+void borrar_temporal(const std::filesystem::path& temporal) {
+    std::error_code ec;
+    std::filesystem::remove(temporal, ec);
+    std::filesystem::remove(temporal.string() + "-journal", ec);
+}
+
+// The whole of `fuente` into `destino`, under a temporary name until complete.
+void copiar_conexion(sqlite3* fuente, const std::filesystem::path& destino) {
+    const std::filesystem::path temporal = ruta_temporal(destino);
+    try {
+        {
+            sqlite3* crudo = nullptr;
+            int rc = sqlite3_open_v2(ruta_utf8(temporal).c_str(), &crudo,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            std::unique_ptr<sqlite3, CierreSqlite> copia(crudo);
+            if (rc != SQLITE_OK)
+                lanzar_error_sqlite(copia.get(), rc);
+            // The copy's last commit reaches the disk before it is named.
+            sqlite3_exec(copia.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+            sqlite3_backup* b = sqlite3_backup_init(copia.get(), "main", fuente, "main");
+            if (!b)
+                lanzar_error_sqlite(copia.get(), sqlite3_errcode(copia.get()));
+            // A writer holding the lock is waited for up to the usual 15 seconds.
+            for (int espera = 0;; espera += 50) {
+                rc = sqlite3_backup_step(b, -1);
+                if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) ||
+                    espera >= ClosingConnection::ESPERA_BLOQUEO_MS)
+                    break;
+                sqlite3_sleep(50);
+            }
+            sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE)
+                lanzar_error_sqlite(copia.get(), rc);
+        } // the destination closes before the source
+        if (gancho_copia())
+            gancho_copia()(temporal);
+        std::filesystem::rename(temporal, destino);
+    } catch (...) {
+        borrar_temporal(temporal);
+        throw;
+    }
+    sincronizar_carpeta(destino.parent_path());
+}
+
 } // namespace
 
 void init_db() {
     bloque([](ClosingConnection& con) { con.ejecutar_script(ESQUEMA_HOTEL); });
 }
 
+std::filesystem::path ruta_copia_nueva() {
+    return BACKUP_DIR() / ("hotel_" + sello_copia() + ".db");
+}
+
 std::filesystem::path backup_database() {
-    const auto destino = BACKUP_DIR() / ("hotel_" + sello_copia() + ".db");
-    auto origen = connect();
-    sqlite3* crudo = nullptr;
-    int rc = sqlite3_open_v2(destino.string().c_str(), &crudo,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::unique_ptr<sqlite3, CierreSqlite> copia(crudo);
-    if (rc != SQLITE_OK)
-        lanzar_error_sqlite(copia.get(), rc);
-    sqlite3_backup* b = sqlite3_backup_init(copia.get(), "main", origen->nativo(), "main");
-    if (!b)
-        lanzar_error_sqlite(copia.get(), sqlite3_errcode(copia.get()));
-    // A writer holding the lock is waited for up to the usual 15 seconds.
-    for (int espera = 0;; espera += 50) {
-        rc = sqlite3_backup_step(b, -1);
-        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) ||
-            espera >= ClosingConnection::ESPERA_BLOQUEO_MS)
-            break;
-        sqlite3_sleep(50);
+    const std::filesystem::path copia = copiar_base(ruta_copia_nueva());
+    // A copy replaced within the same second loses the record of the old one.
+    std::error_code ec;
+    std::filesystem::remove(copia.string() + ".estado", ec);
+    return copia;
+}
+
+void fijar_gancho_copia(std::function<void(const std::filesystem::path&)> gancho) {
+    gancho_copia() = std::move(gancho);
+}
+
+unsigned long id_proceso() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
+std::string ruta_utf8(const std::filesystem::path& ruta) {
+    const std::u8string u = ruta.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+void sincronizar_carpeta(const std::filesystem::path& carpeta) {
+#ifndef _WIN32
+    const int fd = ::open(ruta_utf8(carpeta).c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE)
-        lanzar_error_sqlite(copia.get(), rc);
-    // Close the destination, then the source.
-    copia.reset();
-    origen.reset();
+#else
+    (void)carpeta; // NTFS commits a rename through its own journal
+#endif
+}
+
+std::filesystem::path copiar_base(const std::filesystem::path& destino) {
+    auto origen = connect();
+    copiar_conexion(origen->nativo(), destino);
+    return destino;
+}
+
+std::filesystem::path copiar_base_desde(const std::filesystem::path& origen,
+                                        const std::filesystem::path& destino) {
+    sqlite3* crudo = nullptr;
+    const int rc =
+        sqlite3_open_v2(ruta_utf8(origen).c_str(), &crudo, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, CierreSqlite> fuente(crudo);
+    if (rc != SQLITE_OK)
+        lanzar_error_sqlite(fuente.get(), rc);
+    sqlite3_busy_timeout(fuente.get(), ClosingConnection::ESPERA_BLOQUEO_MS);
+    copiar_conexion(fuente.get(), destino);
     return destino;
 }
 

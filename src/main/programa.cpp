@@ -3,6 +3,7 @@
 #include "arranque/arranque.h"
 #include "inicio_sesion/ventana_inicio_sesion.h"
 #include "main/apariencia.h"
+#include "main/copias_ui.h"
 #include "main/quendal.h"
 #include "plataforma/terminacion.h"
 #include "rutas/rutas.h"
@@ -26,6 +27,7 @@ int ejecutar_quendal(QApplication& app, const std::filesystem::path& base) {
     }
     aplicar_apariencia(app);
     preparar_tablas();
+    copia_automatica_avisando(MotivoCopia::diaria); // the first start of each day
     const std::optional<Usuario> usuario = solicitar_usuario();
     if (!usuario)
         return 0;

@@ -75,6 +75,7 @@ const BotonMenu ADMINISTRACION[] = {
 
 constexpr const char* TEXTO_MI_TURNO = "💰  MOVIMIENTOS DE MI TURNO";
 constexpr const char* TEXTO_USUARIOS = "👥  USUARIOS Y ACCESOS";
+constexpr const char* TEXTO_COPIAS = "🗂  COPIAS DE SEGURIDAD";
 
 QLabel* encabezado_grupo(QWidget* padre, const QString& texto) {
     auto* l = new QLabel(texto, padre);
@@ -186,8 +187,10 @@ void Quendal::construir_sidebar() {
         const bool caja = m.abrir == &Quendal::mostrar_caja;
         agregar_admin(q(caja && solo_mi_turno ? TEXTO_MI_TURNO : m.texto), m.abrir, m.nombre);
     }
-    if (es_admin)
+    if (es_admin) {
+        agregar_admin(q(TEXTO_COPIAS), &Quendal::mostrar_copias, "copiasButton");
         agregar_admin(q(TEXTO_USUARIOS), &Quendal::mostrar_usuarios, "usuariosButton");
+    }
     botones->addStretch(1);
     columna_lateral->addWidget(scroll, 1);
 
@@ -504,6 +507,11 @@ void Quendal::mostrar_panel_movil() {
 void Quendal::mostrar_usuarios() {
     _requerir_admin();
     recepcion_ui_->mostrar_usuarios();
+}
+
+void Quendal::mostrar_copias() {
+    _requerir_admin();
+    recepcion_ui_->mostrar_copias();
 }
 
 void Quendal::crear_backup() {

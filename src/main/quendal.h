@@ -132,6 +132,8 @@ public:
     void mostrar_facturacion();
     void mostrar_panel_movil();
     void mostrar_usuarios();
+    // The owner's page of database copies and their restore.
+    void mostrar_copias();
     void crear_backup();
     void _dialog_cambiar_clave();
 

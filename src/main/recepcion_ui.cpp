@@ -27,8 +27,4 @@ void RecepcionUI::mostrar_historial() {
     pagina_no_disponible(v_, "Historial");
 }
 
-void RecepcionUI::mostrar_usuarios() {
-    pagina_no_disponible(v_, "Usuarios y accesos");
-}
-
 } // namespace quendal

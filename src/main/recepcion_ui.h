@@ -4,8 +4,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 
+class QCheckBox;
 class QWidget;
 
 namespace quendal {
@@ -24,6 +28,8 @@ public:
     void mostrar_fuera_servicio();
     void mostrar_historial();
     void mostrar_usuarios();
+    // The owner's page of database copies, with restore.
+    void mostrar_copias();
 
     // The room's detail window (no gate of its own).
     void detalle_habitacion(std::int64_t habitacion_id);
@@ -45,8 +51,20 @@ public:
     void _crear_backup_admin();
     // The change-own-password dialog.
     void _dialog_cambiar_clave();
+    // The create-employee dialog (administrators only).
+    void _dialog_crear_empleado();
+    // Fills `contenedor` with one check box per permission, grouped, ticked
+    // for the codes of `actuales` (the catalogue's defaults when not given);
+    // returns each code's check box, whose state the caller saves.
+    std::map<std::string, QCheckBox*>
+    _editor_permisos(QWidget* contenedor,
+                     const std::optional<std::set<std::string>>& actuales = std::nullopt);
 
 private:
+    // The users page's dialogs for one account.
+    void dialogo_restablecer_clave(std::int64_t usuario_id);
+    void dialogo_permisos(std::int64_t usuario_id);
+
     Quendal& v_;
 };
 

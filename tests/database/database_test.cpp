@@ -1,4 +1,5 @@
 #include "arranque/arranque.h"
+#include "database/copia_base.h"
 #include "database/database.h"
 #include "rutas/rutas.h"
 #include "soporte/base_temporal.h"
@@ -6,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <thread>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 using namespace quendal;
 namespace fs = std::filesystem;
@@ -296,6 +303,50 @@ TEST_F(BaseDatos, dos_copias_en_el_mismo_segundo_dejan_un_archivo_con_la_ultima)
     ASSERT_EQ(copias().size(), 1u);
     ClosingConnection copia(segunda);
     EXPECT_EQ(copia.consultar_uno("SELECT COUNT(*) AS n FROM habitaciones")->entero("n"), 1);
+}
+
+TEST_F(BaseDatos, una_copia_que_falla_no_deja_nada_en_backups) {
+    // Enough rows for a copy of several hundred KB.
+    bloque([](ClosingConnection& c) {
+        for (int i = 0; i < 300; ++i)
+            c.insertar("INSERT INTO huespedes (nombre, apellido, observaciones) "
+                       "VALUES ('Ana', 'Gómez', hex(randomblob(1000)))");
+    });
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar, deshacer;
+    };
+    const Caso casos[] = {
+        {"falla después de copiar, antes de nombrar",
+         [] { fijar_gancho_copia([](const fs::path&) { throw std::runtime_error("simulada"); }); },
+         [] { fijar_gancho_copia({}); }},
+#ifdef __linux__
+        // The disk fills midway: no file may grow past 64 KB.
+        {"disco lleno a mitad de la copia",
+         [] {
+             signal(SIGXFSZ, SIG_IGN);
+             rlimit limite{64 * 1024, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &limite);
+         },
+         [] {
+             rlimit sin{RLIM_INFINITY, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &sin);
+             signal(SIGXFSZ, SIG_DFL);
+         }},
+#endif
+    };
+    for (const Caso& c : casos) {
+        c.preparar();
+        EXPECT_ANY_THROW(backup_database()) << c.nombre;
+        c.deshacer();
+        EXPECT_TRUE(copias().empty()) << c.nombre << ": " << copias().front();
+    }
+    // The same folder takes a whole copy afterwards.
+    const fs::path buena = backup_database();
+    EXPECT_EQ(copias(), std::vector<fs::path>{buena});
+    EXPECT_EQ(
+        ClosingConnection(buena).consultar_uno("SELECT COUNT(*) AS n FROM huespedes")->entero("n"),
+        300);
 }
 
 TEST(PatronBusqueda, recorta_y_pone_comodines_a_ambos_lados) {

@@ -1,0 +1,39 @@
+#pragma once
+// Copies of the database file: written under a temporary name and named only
+// when complete. backup_database (database.h) is built on these.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace quendal {
+
+// The name a copy taken now gets: backups/hotel_{%Y-%m-%d_%H-%M-%S}.db.
+std::filesystem::path ruta_copia_nueva();
+
+// Copies the whole database with SQLite's online backup into `destino`. The
+// copy is written under a temporary name beside it and given its final name
+// only once complete and on disk; on any failure nothing of it remains and
+// the error reaches the caller. Returns `destino`.
+std::filesystem::path copiar_base(const std::filesystem::path& destino);
+
+// Copies the database file `origen` (another copy) the same way.
+std::filesystem::path copiar_base_desde(const std::filesystem::path& origen,
+                                        const std::filesystem::path& destino);
+
+// Test seam: runs with the temporary file once the pages are copied and the
+// file closed, before it gets its final name; an exception from it is a
+// failure of the copy. Empty: nothing runs.
+void fijar_gancho_copia(std::function<void(const std::filesystem::path&)> gancho);
+
+// Flushes a folder's entries to disk (after a rename inside it); no-op
+// where the system has no such call.
+void sincronizar_carpeta(const std::filesystem::path& carpeta);
+
+// The running process's identifier; its temporary copies are named
+// "{final name}.{id}-{n}.parcial".
+unsigned long id_proceso();
+
+// A path as SQLite takes it: UTF-8.
+std::string ruta_utf8(const std::filesystem::path& ruta);
+
+} // namespace quendal

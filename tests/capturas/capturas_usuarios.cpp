@@ -1,0 +1,109 @@
+// Saves pictures of the users page, the create-employee dialog, the
+// permission editor and the page of database copies as PNG files in the
+// folder given as the only argument. Run it under a real X server:
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/tests/capturas_usuarios docs/screenshots
+#include "arranque/arranque.h"
+#include "copias/copias.h"
+#include "database/copia_base.h"
+#include "database/database.h"
+#include "main/apariencia.h"
+#include "main/quendal.h"
+#include "main/recepcion_ui.h"
+#include "seguridad/usuarios.h"
+#include "soporte/base_temporal.h"
+#include "soporte/cuentas_prueba.h"
+#include "utils/fechas.h"
+#include "ventanas_seguras/toplevel_seguro.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTreeWidget>
+
+#include <fstream>
+#include <iostream>
+
+#include "capturas/captura.h"
+
+namespace {
+
+using quendal::capturas::guardar;
+using namespace std::chrono;
+
+quendal::ToplevelSeguro* ventana(const char* nombre) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nombre && quendal::sigue_abierta(w))
+            return qobject_cast<quendal::ToplevelSeguro*>(w);
+    return nullptr;
+}
+
+void fijar_momento(const quendal::Fecha& f, int hora) {
+    const auto t = system_clock::time_point(sys_days{f} + hours{hora});
+    quendal::fijar_reloj([t] { return t; });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "uso: capturas_usuarios <carpeta>" << std::endl;
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QString carpeta = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(carpeta);
+    quendal::pruebas::CarpetaTemporal base;
+    fijar_momento(year{2024} / 6 / 1, 9);
+    quendal::preparar_programa(base.ruta());
+    quendal::aplicar_apariencia(app);
+    quendal::preparar_tablas();
+    const quendal::Usuario duenio = quendal::pruebas::crear_duenio();
+    const auto ana = quendal::pruebas::crear_empleado(duenio, "ana.gomez");
+    quendal::actualizar_usuario(ana.id, duenio, std::nullopt, std::string("Ana Gómez"));
+    const auto bruno = quendal::pruebas::crear_empleado(
+        duenio, "bruno",
+        std::set<std::string>{"mapa", "reservas_ver", "checkin", "checkout", "caja_ver", "turnos",
+                              "historial"});
+    quendal::actualizar_usuario(bruno.id, duenio, false, std::string("Bruno Díaz"));
+    quendal::pruebas::crear_empleado(duenio, "carla.noche");
+
+    // Copies over three weeks: daily ones, one after a closing, one that failed its check.
+    for (unsigned d = 1; d <= 20; ++d) {
+        fijar_momento(year{2024} / 6 / day{d}, 8);
+        quendal::copia_automatica(quendal::MotivoCopia::diaria);
+    }
+    fijar_momento(year{2024} / 6 / 19, 22);
+    quendal::copia_automatica(quendal::MotivoCopia::cierre);
+    fijar_momento(year{2024} / 6 / 20, 22);
+    quendal::fijar_gancho_copia([](const std::filesystem::path& temporal) {
+        std::fstream f(temporal, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(4096);
+        f.write("\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5", 8);
+    });
+    quendal::copia_automatica(quendal::MotivoCopia::cierre);
+    quendal::fijar_gancho_copia({});
+
+    bool ok = true;
+    quendal::Quendal v(duenio);
+    v.resize(1366, 768);
+    v.mostrar_usuarios();
+    if (auto* t = v.area()->findChild<QTreeWidget*>("usuariosTree"))
+        t->setCurrentItem(t->topLevelItem(0));
+    ok &= guardar(v, carpeta, "usuarios.png");
+    v.recepcion_ui()._dialog_crear_empleado();
+    if (auto* d = ventana("crearEmpleadoDialogo")) {
+        ok &= guardar(*d, carpeta, "crear_empleado.png");
+        d->destroy();
+    }
+    if (auto* t = v.area()->findChild<QTreeWidget*>("usuariosTree")) {
+        t->setCurrentItem(t->topLevelItem(0));
+        emit t->itemActivated(t->topLevelItem(0), 0);
+    }
+    if (auto* d = ventana("permisosDialogo")) {
+        ok &= guardar(*d, carpeta, "permisos_empleado.png");
+        d->destroy();
+    }
+    v.mostrar_copias();
+    ok &= guardar(v, carpeta, "copias_seguridad.png");
+    v.destruir();
+    return ok ? 0 : 1;
+}
