@@ -127,7 +127,7 @@ void RecepcionUI::mostrar_copias() {
                        {"tamano", QStringLiteral("Tamaño")},
                        {"motivo", QStringLiteral("Origen")},
                        {"estado", QStringLiteral("Verificación")}},
-                      {{"fecha", 200}, {"tamano", 110}, {"motivo", 290}, {"estado", 210}}, 12);
+                      {{"fecha", 200}, {"tamano", 110}, {"motivo", 290}, {"estado", 210}}, 10);
     arbol->setObjectName("copiasTree");
     arbol->configurar_tag("fallida", "#5c1f1f", "#ffd6d6");
     QHash<QString, std::string> fechas;
@@ -177,14 +177,15 @@ void RecepcionUI::mostrar_copias() {
     };
     QObject::connect(arbol, &QTreeWidget::itemActivated, arbol, restaurar);
 
-    auto* restaurar_b = new BotonLegible(area, "compacto",
-                                         OpcionesBoton(QStringLiteral("Restaurar"))
-                                             .ancho(200)
-                                             .alto(40)
-                                             .fuente(13, true)
-                                             .colores("#8a4b12", "#a35a17"));
+    auto* restaurar_b =
+        new BotonLegible(area, "compacto",
+                         OpcionesBoton(QStringLiteral("Restaurar copia seleccionada"))
+                             .ancho(280)
+                             .alto(40)
+                             .fuente(13, true)
+                             .colores("#8a4b12", "#a35a17"));
     restaurar_b->setObjectName("restaurarButton");
-    restaurar_b->setMinimumWidth(200);
+    restaurar_b->setMinimumWidth(280);
     QObject::connect(restaurar_b, &QPushButton::clicked, restaurar_b, restaurar);
     columna(area)->addWidget(restaurar_b, 0, Qt::AlignLeft);
 

@@ -81,17 +81,17 @@ RecepcionUI::_editor_permisos(QWidget* contenedor,
         new QLabel(QStringLiteral("Permisos del empleado (marcá lo que podrá hacer)"), contenedor);
     encabezado->setFont(fuente(17, true));
     encabezado->setWordWrap(true);
-    columna(contenedor)->addSpacing(10);
+    columna(contenedor)->addSpacing(4);
     columna(contenedor)->addWidget(encabezado);
 
     auto* grupos = new QWidget(contenedor);
     grupos->setObjectName("gruposPermisos");
     auto* fila = new QHBoxLayout(grupos);
-    fila->setContentsMargins(0, 4, 0, 0);
-    fila->setSpacing(12);
+    fila->setContentsMargins(0, 2, 0, 0);
+    fila->setSpacing(10);
     QVBoxLayout* columnas[2] = {new QVBoxLayout, new QVBoxLayout};
     for (QVBoxLayout* c : columnas) {
-        c->setSpacing(12);
+        c->setSpacing(8);
         fila->addLayout(c, 1);
     }
 
@@ -103,8 +103,8 @@ RecepcionUI::_editor_permisos(QWidget* contenedor,
         panel->setStyleSheet(
             "QFrame#grupoPermisosFrame { background-color: #282828; border-radius: 8px; }");
         auto* lista = new QVBoxLayout(panel);
-        lista->setContentsMargins(12, 10, 12, 12);
-        lista->setSpacing(5);
+        lista->setContentsMargins(12, 6, 12, 8);
+        lista->setSpacing(0);
         auto* titulo = new QLabel(q(g.titulo), panel);
         titulo->setFont(fuente(14, true));
         lista->addWidget(titulo);
@@ -112,6 +112,7 @@ RecepcionUI::_editor_permisos(QWidget* contenedor,
             auto* casilla = new QCheckBox(q(p.etiqueta), panel);
             casilla->setObjectName(q(p.codigo) + QStringLiteral("CheckBox"));
             casilla->setFont(fuente(12));
+            casilla->setMinimumHeight(22);
             casilla->setChecked(inicio.contains(std::string(p.codigo)));
             lista->addWidget(casilla);
             casillas.emplace(std::string(p.codigo), casilla);
@@ -146,8 +147,9 @@ void RecepcionUI::mostrar_usuarios() {
                        {"nombre", QStringLiteral("Nombre")},
                        {"rol", QStringLiteral("Perfil")},
                        {"estado", QStringLiteral("Acceso")}},
-                      {{"usuario", 200}, {"nombre", 245}, {"rol", 150}, {"estado", 125}}, 20);
+                      {{"usuario", 200}, {"nombre", 245}, {"rol", 150}, {"estado", 125}}, 12);
     arbol->setObjectName("usuariosTree");
+    arbol->configurar_tag("deshabilitado", "#2b2b2b", "#9a9a9a");
     std::vector<CuentaUsuario> cuentas;
     try {
         cuentas = listar_usuarios(v_.usuario);
@@ -157,10 +159,14 @@ void RecepcionUI::mostrar_usuarios() {
         columna(area)->addStretch(1);
         return;
     }
-    for (const CuentaUsuario& c : cuentas)
-        arbol->insertar(QString::number(c.id), {q(c.usuario), q(c.nombre), q(c.rol),
-                                                c.activo ? QStringLiteral("Habilitado")
-                                                         : QStringLiteral("Deshabilitado")});
+    for (const CuentaUsuario& c : cuentas) {
+        auto* fila_cuenta =
+            arbol->insertar(QString::number(c.id), {q(c.usuario), q(c.nombre), q(c.rol),
+                                                    c.activo ? QStringLiteral("Habilitado")
+                                                             : QStringLiteral("Deshabilitado")});
+        if (!c.activo)
+            arbol->etiquetar(fila_cuenta, "deshabilitado");
+    }
 
     QPointer<ArbolHotel> tabla(arbol);
     const auto seleccion = [tabla]() -> std::optional<std::int64_t> {
@@ -290,14 +296,30 @@ void RecepcionUI::_dialog_crear_empleado() {
     const DialogoModal d =
         v_._finance_dialog(QStringLiteral("Crear empleado"), 760, ANCHO_PERMISOS);
     d.win->setObjectName("crearEmpleadoDialogo");
-    QLineEdit* nombre = entrada(d.cuerpo, QStringLiteral("Nombre completo"));
+    // Two entries per row, so that the editor below shows as much as it can.
+    const auto par = [&d] {
+        auto* fila = new QWidget(d.cuerpo);
+        auto* l = new QHBoxLayout(fila);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(16);
+        QWidget* lados[2] = {new QWidget(fila), new QWidget(fila)};
+        for (QWidget* lado : lados) {
+            columna(lado)->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(lado, 1);
+        }
+        columna(d.cuerpo)->addWidget(fila);
+        return std::pair{lados[0], lados[1]};
+    };
+    const auto [izquierda1, derecha1] = par();
+    QLineEdit* nombre = entrada(izquierda1, QStringLiteral("Nombre completo"));
     nombre->setObjectName("nombreLineEdit");
-    QLineEdit* usuario = entrada(d.cuerpo, QStringLiteral("Usuario de inicio de sesión"));
+    QLineEdit* usuario = entrada(derecha1, QStringLiteral("Usuario de inicio de sesión"));
     usuario->setObjectName("usuarioLineEdit");
+    const auto [izquierda2, derecha2] = par();
     QLineEdit* clave =
-        entrada(d.cuerpo, QStringLiteral("Contraseña temporal (mínimo 10 caracteres)"), {}, true);
+        entrada(izquierda2, QStringLiteral("Contraseña temporal (mínimo 10 caracteres)"), {}, true);
     clave->setObjectName("claveLineEdit");
-    QLineEdit* repetir = entrada(d.cuerpo, QStringLiteral("Repetir contraseña"), {}, true);
+    QLineEdit* repetir = entrada(derecha2, QStringLiteral("Repetir contraseña"), {}, true);
     repetir->setObjectName("repetirLineEdit");
     const auto casillas = _editor_permisos(d.cuerpo);
     columna(d.cuerpo)->addStretch(1);

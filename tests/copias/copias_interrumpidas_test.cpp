@@ -55,7 +55,7 @@ TEST(CopiasInterrumpidas, cincuenta_muertes_dejan_sanas_las_copias_contadas_buen
     pruebas::CarpetaTemporal carpeta;
     preparar_programa(carpeta.ruta());
     std::mt19937 azar(20241216);
-    std::uniform_int_distribution<int> espera_ms(0, 60);
+    std::uniform_int_distribution<int> espera_ms(0, 250);
     int buenas_vistas = 0;
     for (int vuelta = 0; vuelta < 50; ++vuelta) {
         const pid_t pid = lanzar(carpeta.ruta(), vuelta * 20);
