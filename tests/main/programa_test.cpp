@@ -1,5 +1,9 @@
 #include "main/programa.h"
 
+#include "copias/copias.h"
+#include "database/copia_base.h"
+#include "utils/fechas.h"
+
 #include "inicio_sesion/ventana_inicio_sesion.h"
 #include "main/quendal.h"
 #include "rutas/rutas.h"
@@ -121,6 +125,41 @@ TEST(Programa, el_ingreso_abre_la_ventana_principal_y_cerrarla_termina_el_progra
     EXPECT_EQ(ejecutar(tmp.ruta()), 0);
     EXPECT_EQ(titulo, "Orvessa - Quendal — Marta");
     EXPECT_TRUE(dialogos.mostrados().empty());
+}
+
+TEST(Programa, el_primer_inicio_de_cada_dia_copia_la_base_y_avisa_si_la_copia_falla) {
+    using namespace std::chrono;
+    CarpetaTemporal tmp;
+    DialogosGuion dialogos;
+    auto iniciar_el = [&](unsigned d) {
+        const auto t = system_clock::time_point(sys_days{year{2024} / 6 / day{d}} + hours{9});
+        fijar_reloj([t] { return t; });
+        Vigia vigia;
+        vigia.cuando_aparezca<VentanaInicioSesion>([](VentanaInicioSesion& v) { v.close(); });
+        EXPECT_EQ(ejecutar(tmp.ruta()), 0);
+        std::vector<std::string> diarias;
+        for (const CopiaGuardada& c : listar_copias())
+            if (c.motivo == MOTIVO_DIARIA)
+                diarias.push_back(c.fecha + (c.verificada() ? " buena" : " mala"));
+        return diarias;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(iniciar_el(3), V{"2024-06-03 09:00:00 buena"});
+    EXPECT_EQ(iniciar_el(3), V{"2024-06-03 09:00:00 buena"}); // once a day
+    EXPECT_TRUE(dialogos.mostrados().empty());
+    fijar_gancho_copia([](const fs::path& temporal) {
+        std::fstream f(temporal, std::ios::binary | std::ios::in | std::ios::out);
+        f.write("no es una base", 14);
+    });
+    EXPECT_EQ(iniciar_el(4), (V{"2024-06-04 09:00:00 mala", "2024-06-03 09:00:00 buena"}));
+    fijar_gancho_copia({});
+    restablecer_reloj();
+    ASSERT_EQ(dialogos.mostrados().size(), 1u);
+    EXPECT_EQ(dialogos.mostrados()[0].tipo, "error");
+    EXPECT_EQ(dialogos.mostrados()[0].titulo, "Copia de seguridad");
+    EXPECT_NE(dialogos.mostrados()[0].texto.find("no pasó la verificación de integridad"),
+              std::string::npos)
+        << dialogos.mostrados()[0].texto;
 }
 
 } // namespace
