@@ -147,8 +147,11 @@ void copiar_a_extra(const fs::path& copia, const fs::path& carpeta) {
     escribir_registro(destino, leer_registro(copia)["motivo"], ESTADO_VERIFICADA);
 }
 
-void podar() {
-    for (const fs::path& p : copias_a_borrar(listar_copias(), hoy())) {
+std::vector<CopiaGuardada> listar_en(const fs::path& carpeta, bool revisar);
+
+// The generations rule applied to the copies of `carpeta`.
+void podar(const fs::path& carpeta) {
+    for (const fs::path& p : copias_a_borrar(listar_en(carpeta, false), hoy())) {
         fs::remove(p);
         fs::remove(ruta_registro(p));
     }
@@ -189,9 +192,15 @@ bool integridad_correcta(const fs::path& archivo, std::string* detalle) {
 }
 
 std::vector<CopiaGuardada> listar_copias(bool revisar) {
+    return listar_en(BACKUP_DIR(), revisar);
+}
+
+namespace {
+
+std::vector<CopiaGuardada> listar_en(const fs::path& carpeta, bool revisar) {
     std::vector<CopiaGuardada> copias;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(BACKUP_DIR(), ec)) {
+    for (const auto& e : fs::directory_iterator(carpeta, ec)) {
         const auto fecha = fecha_de_nombre(e.path().filename().string());
         if (!fecha || !e.is_regular_file())
             continue;
@@ -214,6 +223,8 @@ std::vector<CopiaGuardada> listar_copias(bool revisar) {
     });
     return copias;
 }
+
+} // namespace
 
 std::vector<fs::path> copias_a_borrar(const std::vector<CopiaGuardada>& copias, const Fecha& hoy) {
     using namespace std::chrono;
@@ -314,6 +325,8 @@ ResultadoCopia copia_automatica(MotivoCopia motivo) {
             else
                 try {
                     copiar_a_extra(*r.ruta, carpeta);
+                    borrar_parciales(carpeta);
+                    podar(carpeta);
                 } catch (const std::exception& e) {
                     r.avisos.push_back("No se pudo escribir la copia en la segunda carpeta (" +
                                        extra + "): " + e.what());
@@ -321,7 +334,7 @@ ResultadoCopia copia_automatica(MotivoCopia motivo) {
         }
     }
     try {
-        podar();
+        podar(BACKUP_DIR());
     } catch (const std::exception& e) {
         r.avisos.push_back(std::string("No se pudieron borrar copias viejas: ") + e.what());
     }

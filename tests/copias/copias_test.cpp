@@ -81,6 +81,8 @@ protected:
 };
 
 TEST_F(Copias, un_mes_de_arranques_diarios_deja_las_generaciones) {
+    pruebas::CarpetaTemporal usb;
+    fijar_carpeta_copias_extra(duenio_, usb.ruta().string());
     backup_database(); // a copy before a structural change, on the first day
     for (unsigned d = 1; d <= 31; ++d) {
         fijar_dia(year{2024} / 1 / day{d});
@@ -97,10 +99,19 @@ TEST_F(Copias, un_mes_de_arranques_diarios_deja_las_generaciones) {
     for (int d = 18; d <= 31; ++d)
         esperado.push_back("2024-01-" + std::to_string(d));
     EXPECT_EQ(dias_listados(), esperado);
+    std::set<std::string> automaticas;
     for (const auto& c : listar_copias()) {
         EXPECT_EQ(c.motivo, c.fecha.starts_with("2024-01-01") ? MOTIVO_PREVIA : MOTIVO_DIARIA);
         EXPECT_TRUE(c.fecha.starts_with("2024-01-01") || c.verificada()) << c.ruta;
+        if (c.automatica())
+            automaticas.insert(c.ruta.filename().string());
     }
+    // The second folder keeps the same generations of the automatic copies.
+    std::set<std::string> en_usb;
+    for (const auto& e : fs::directory_iterator(usb.ruta()))
+        if (e.path().extension() == ".db")
+            en_usb.insert(e.path().filename().string());
+    EXPECT_EQ(en_usb, automaticas);
 }
 
 CopiaGuardada copia(const Fecha& f, const char* motivo = MOTIVO_DIARIA,
