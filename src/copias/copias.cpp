@@ -71,8 +71,22 @@ std::optional<std::string> fecha_de_nombre(const std::string& nombre) {
     return fecha;
 }
 
+// `ruta` with `sufijo` added to its file name (no narrow conversion of the
+// folder's name, which may hold any letter).
+fs::path con_sufijo(const fs::path& ruta, const std::string& sufijo) {
+    fs::path r = ruta;
+    r += fs::path(std::u8string(sufijo.begin(), sufijo.end()));
+    return r;
+}
+
+// A file's name as UTF-8 text, whatever letters it holds.
+std::string nombre_de(const fs::path& ruta) {
+    const std::u8string u = ruta.filename().u8string();
+    return std::string(u.begin(), u.end());
+}
+
 fs::path ruta_registro(const fs::path& copia) {
-    return copia.string() + EXTENSION_REGISTRO;
+    return con_sufijo(copia, EXTENSION_REGISTRO);
 }
 
 std::map<std::string, std::string> leer_registro(const fs::path& copia) {
@@ -92,14 +106,14 @@ void escribir_registro(const fs::path& copia, const std::string& motivo,
                        const std::string& estado) {
     const fs::path destino = ruta_registro(copia);
     const fs::path temporal =
-        destino.string() + "." + std::to_string(id_proceso()) + "-registro.parcial";
+        con_sufijo(destino, "." + std::to_string(id_proceso()) + "-registro.parcial");
     {
         std::ofstream f(temporal, std::ios::trunc);
         f << "motivo=" << motivo << "\nestado=" << estado << "\nrevisada=" << ahora_db() << "\n";
         f.flush();
         if (!f)
             throw std::runtime_error("No se pudo escribir el registro de la copia " +
-                                     copia.filename().string() + ".");
+                                     nombre_de(copia) + ".");
     }
 #ifndef _WIN32
     if (FILE* h = std::fopen(temporal.c_str(), "r+")) {
@@ -127,7 +141,7 @@ void borrar_parciales(const fs::path& carpeta) {
     const std::string propio = "." + std::to_string(id_proceso()) + "-";
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(carpeta, ec)) {
-        const std::string nombre = e.path().filename().string();
+        const std::string nombre = nombre_de(e.path());
         if (nombre.find(".parcial") != std::string::npos &&
             nombre.find(propio) == std::string::npos)
             fs::remove(e.path(), ec);
@@ -201,7 +215,7 @@ std::vector<CopiaGuardada> listar_en(const fs::path& carpeta, bool revisar) {
     std::vector<CopiaGuardada> copias;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(carpeta, ec)) {
-        const auto fecha = fecha_de_nombre(e.path().filename().string());
+        const auto fecha = fecha_de_nombre(nombre_de(e.path()));
         if (!fecha || !e.is_regular_file())
             continue;
         CopiaGuardada c{e.path(), *fecha, e.file_size(ec), "", ""};
@@ -301,7 +315,7 @@ ResultadoCopia copia_automatica(MotivoCopia motivo) {
         r.verificada = integridad_correcta(ruta, &detalle);
         escribir_registro(ruta, texto, r.verificada ? ESTADO_VERIFICADA : ESTADO_FALLIDA);
         if (!r.verificada)
-            r.avisos.push_back("La copia automática " + ruta.filename().string() +
+            r.avisos.push_back("La copia automática " + nombre_de(ruta) +
                                " no pasó la verificación de integridad (" + detalle +
                                "). No se la cuenta como copia válida.");
     } catch (const std::exception& e) {
@@ -385,7 +399,7 @@ fs::path restaurar_copia(const fs::path& copia, const std::optional<Usuario>& ac
     escribir_registro(aparte, MOTIVO_RESTAURACION, ESTADO_VERIFICADA);
 
     const fs::path vivo = DB_PATH();
-    const fs::path nuevo = vivo.string() + ".restaurando";
+    const fs::path nuevo = con_sufijo(vivo, ".restaurando");
     std::error_code ec;
     fs::remove(nuevo, ec);
     try {
@@ -396,13 +410,13 @@ fs::path restaurar_copia(const fs::path& copia, const std::optional<Usuario>& ac
         if (gancho_restauracion())
             gancho_restauracion()();
         // A journal left by a writer still at work would be applied to the new file.
-        if (fs::exists(vivo.string() + "-journal"))
+        if (fs::exists(con_sufijo(vivo, "-journal")))
             throw ErrorValidacion("La base está en uso en este momento. Intente de nuevo en "
                                   "unos segundos.");
         fs::rename(nuevo, vivo);
     } catch (...) {
         fs::remove(nuevo, ec);
-        fs::remove(nuevo.string() + "-journal", ec);
+        fs::remove(con_sufijo(nuevo, "-journal"), ec);
         throw;
     }
     sincronizar_carpeta(vivo.parent_path());

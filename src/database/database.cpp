@@ -124,15 +124,17 @@ std::function<void(const std::filesystem::path&)>& gancho_copia() {
 // A temporary name beside `destino`, unique to this process and call.
 std::filesystem::path ruta_temporal(const std::filesystem::path& destino) {
     static std::atomic<unsigned> contador{0};
-    return destino.parent_path() /
-           (destino.filename().string() + "." + std::to_string(id_proceso()) + "-" +
-            std::to_string(++contador) + ".parcial");
+    std::filesystem::path r = destino;
+    r += "." + std::to_string(id_proceso()) + "-" + std::to_string(++contador) + ".parcial";
+    return r;
 }
 
 void borrar_temporal(const std::filesystem::path& temporal) {
     std::error_code ec;
     std::filesystem::remove(temporal, ec);
-    std::filesystem::remove(temporal.string() + "-journal", ec);
+    std::filesystem::path diario = temporal;
+    diario += "-journal";
+    std::filesystem::remove(diario, ec);
 }
 
 // The whole of `fuente` into `destino`, under a temporary name until complete.
@@ -187,7 +189,9 @@ std::filesystem::path backup_database() {
     const std::filesystem::path copia = copiar_base(ruta_copia_nueva());
     // A copy replaced within the same second loses the record of the old one.
     std::error_code ec;
-    std::filesystem::remove(copia.string() + ".estado", ec);
+    std::filesystem::path registro = copia;
+    registro += ".estado";
+    std::filesystem::remove(registro, ec);
     return copia;
 }
 
