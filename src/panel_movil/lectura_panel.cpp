@@ -34,6 +34,7 @@ enum Sentencia {
     UNA_RESERVA,
     PAGADO,
     CARGOS,
+    VERSION,
     CANTIDAD_SENTENCIAS,
 };
 
@@ -53,6 +54,8 @@ const char* const SQL[CANTIDAD_SENTENCIAS] = {
     "SELECT id, reserva_id, descripcion, importe_centavos, creado_en, eliminado_en "
     "FROM cargos_extra WHERE reserva_id = ?1 "
     "AND (eliminado_en IS NULL OR eliminado_en = '') ORDER BY id",
+    // Changes whenever another connection commits to the file.
+    "PRAGMA data_version",
 };
 
 // Column readers with the meaning of Fila's.
@@ -109,16 +112,44 @@ ReservaMovil reserva_de(sqlite3_stmt* s) {
 } // namespace
 
 struct LecturaPanel::Estado {
-    ClosingConnection con;
+    sqlite3* db_ = nullptr;
     sqlite3_stmt* sentencias[CANTIDAD_SENTENCIAS] = {};
 
-    explicit Estado(const std::filesystem::path& ruta) : con(ruta) {}
+    // The system's settings (15 s busy wait, foreign keys on). The connection
+    // is used by its thread only, so SQLite need not lock it on every call.
+    explicit Estado(const std::filesystem::path& ruta) {
+        const std::u8string nombre = ruta.u8string();
+        const int rc = sqlite3_open_v2(
+            reinterpret_cast<const char*>(nombre.c_str()), &db_,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string mensaje = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            sqlite3_close_v2(db_);
+            throw ErrorBaseDatos(rc, mensaje);
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, ClosingConnection::ESPERA_BLOQUEO_MS);
+        if (sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const std::string mensaje = sqlite3_errmsg(db_);
+            const int codigo = sqlite3_extended_errcode(db_);
+            sqlite3_close_v2(db_);
+            throw ErrorBaseDatos(codigo, mensaje);
+        }
+    }
     ~Estado() {
         for (sqlite3_stmt* s : sentencias)
             sqlite3_finalize(s);
+        sqlite3_close_v2(db_);
+    }
+    Estado(const Estado&) = delete;
+    Estado& operator=(const Estado&) = delete;
+
+    void deshacer() {
+        if (sqlite3_get_autocommit(db_) == 0)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
-    sqlite3* db() const { return con.nativo(); }
+    sqlite3* db() const { return db_; }
 
     sqlite3_stmt* preparada(Sentencia cual) {
         if (!sentencias[cual]) {
@@ -177,12 +208,47 @@ LecturaPanel::LecturaPanel(const std::filesystem::path& ruta)
 
 LecturaPanel::~LecturaPanel() = default;
 
+sqlite3* LecturaPanel::nativo() const {
+    return estado_->db();
+}
+
 std::vector<ReservaMovil> LecturaPanel::reservas_movil() {
     Uso lista(estado_->db(), estado_->preparada(LISTA));
     std::vector<ReservaMovil> r;
     while (lista.paso())
         r.push_back(reserva_de(*lista));
     return r;
+}
+
+const std::string& LecturaPanel::lista(const DibujoLista& dibujar) {
+    Estado& e = *estado_;
+    {
+        Uso begin(e.db(), e.preparada(BEGIN));
+        begin.paso();
+    }
+    try {
+        std::int64_t version = 0;
+        {
+            Uso leer(e.db(), e.preparada(VERSION));
+            leer.paso();
+            version = sqlite3_column_int64(*leer, 0);
+        }
+        // Within the read transaction nobody commits, so the version and the
+        // rows read below belong together.
+        if (!version_lista_ || *version_lista_ != version) {
+            version_lista_.reset();
+            lista_ = dibujar(reservas_movil());
+            version_lista_ = version;
+        }
+        {
+            Uso commit(e.db(), e.preparada(COMMIT));
+            commit.paso();
+        }
+        return lista_;
+    } catch (...) {
+        e.deshacer();
+        throw;
+    }
 }
 
 std::optional<ReservaPanel> LecturaPanel::reserva(std::int64_t id) {
@@ -222,7 +288,7 @@ std::optional<ReservaPanel> LecturaPanel::reserva(std::int64_t id) {
         }
         return pagina;
     } catch (...) {
-        e.con.rollback();
+        e.deshacer();
         throw;
     }
 }

@@ -9,9 +9,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
+
+struct sqlite3;
 
 namespace quendal {
 
@@ -30,9 +34,15 @@ public:
     LecturaPanel& operator=(const LecturaPanel&) = delete;
 
     const std::filesystem::path& ruta() const { return ruta_; }
+    sqlite3* nativo() const;
 
     // The live stays as `Operaciones::reservas_movil` lists them (at most 200).
     std::vector<ReservaMovil> reservas_movil();
+    // The list page as `dibujar` draws the listed stays. The drawing is kept
+    // and drawn again only when another connection has committed to the file
+    // since (the connection asks SQLite in the same read transaction).
+    using DibujoLista = std::function<std::string(const std::vector<ReservaMovil>&)>;
+    const std::string& lista(const DibujoLista& dibujar);
     // Stay `id` with its balance and active charges, only when it is one of
     // the stays `reservas_movil` lists.
     std::optional<ReservaPanel> reserva(std::int64_t id);
@@ -41,6 +51,8 @@ private:
     struct Estado;
     std::filesystem::path ruta_;
     std::unique_ptr<Estado> estado_;
+    std::optional<std::int64_t> version_lista_;
+    std::string lista_;
 };
 
 // The calling thread's reader of the current hotel file (opened on first use,

@@ -59,12 +59,13 @@ std::string seccion_cargo(const CargoExtra& c, std::string_view csrf) {
 } // namespace
 
 std::string pagina_reservas() {
-    std::string contenido =
-        "<div class=\"flex\"><a href=\"/\">Actualizar reservas</a><a href=\"/salir\">Salir</a>"
-        "</div>";
-    for (const ReservaMovil& r : lectura_panel().reservas_movil())
-        contenido += tarjeta_reserva(r);
-    return _html("Reservas", contenido);
+    return lectura_panel().lista([](const std::vector<ReservaMovil>& reservas) {
+        std::string contenido = "<div class=\"flex\"><a href=\"/\">Actualizar reservas</a>"
+                                "<a href=\"/salir\">Salir</a></div>";
+        for (const ReservaMovil& r : reservas)
+            contenido += tarjeta_reserva(r);
+        return _html("Reservas", contenido);
+    });
 }
 
 std::optional<std::string> pagina_reserva(std::int64_t id, std::string_view csrf) {
