@@ -42,12 +42,15 @@ const char* const SQL[CANTIDAD_SENTENCIAS] = {
     "BEGIN",
     "COMMIT",
     COLUMNAS_RESERVA "WHERE " RESERVA_VIVA "ORDER BY " CLAVE_ORDEN("r") " LIMIT 200",
-    // The stay, when fewer than 200 listed stays come before it.
-    COLUMNAS_RESERVA "WHERE r.id = ?1 AND " RESERVA_VIVA "AND (SELECT COUNT(*) FROM reservas o "
+    // The stay, when fewer than 200 listed stays come before it; that order is
+    // only looked at when there are more than 200 live stays in all.
+    COLUMNAS_RESERVA "WHERE r.id = ?1 AND " RESERVA_VIVA "AND ((SELECT COUNT(*) FROM reservas x "
+                     "WHERE x.estado IN ('RESERVADA', 'CHECK-IN')) <= ?2 "
+                     "OR (SELECT COUNT(*) FROM reservas o "
                      "JOIN habitaciones oh ON oh.id = o.habitacion_id "
                      "JOIN huespedes og ON og.id = o.titular_id "
                      "WHERE o.estado IN ('RESERVADA', 'CHECK-IN') AND (" CLAVE_ORDEN(
-                         "o") ") < (" CLAVE_ORDEN("r") ")) < ?2",
+                         "o") ") < (" CLAVE_ORDEN("r") ")) < ?2)",
     "SELECT COALESCE(SUM(CASE p.tipo WHEN 'PAGO' THEN p.importe_centavos "
     "WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0) FROM pagos_reserva p "
     "WHERE p.reserva_id = ?1",

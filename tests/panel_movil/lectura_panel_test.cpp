@@ -86,35 +86,45 @@ TEST_F(LecturaPanelTest, la_lista_y_cada_reserva_coinciden_con_los_servicios) {
     Operaciones().quitar_cargo(cargo, "LOCAL");
 
     LecturaPanel lector(DB_PATH());
-    const auto lista = lector.reservas_movil();
-    const auto esperada = Operaciones().reservas_movil();
-    ASSERT_EQ(lista.size(), 200u);
-    EXPECT_EQ(lineas(lista), lineas(esperada));
+    const auto comparar = [&](std::size_t listadas) {
+        const auto lista = lector.reservas_movil();
+        const auto esperada = Operaciones().reservas_movil();
+        ASSERT_EQ(lista.size(), listadas);
+        EXPECT_EQ(lineas(lista), lineas(esperada));
 
-    // Every stay of the file: found exactly when listed, with the services'
-    // balance and charges; an id of no stay is not found either.
-    std::vector<std::int64_t> todos = ids_;
-    todos.push_back(ids_.back() + 1000);
-    for (const std::int64_t id : todos) {
-        const auto listada = std::find_if(esperada.begin(), esperada.end(),
-                                          [&](const ReservaMovil& r) { return r.id == id; });
-        const auto pagina = lector.reserva(id);
-        ASSERT_EQ(pagina.has_value(), listada != esperada.end()) << id;
-        if (!pagina)
-            continue;
-        EXPECT_EQ(linea(pagina->reserva), linea(*listada));
-        const BalanceReserva balance = FinanzasService().balance_reserva(id);
-        EXPECT_EQ(pagina->balance.total, balance.total) << id;
-        EXPECT_EQ(pagina->balance.pagado, balance.pagado) << id;
-        EXPECT_EQ(pagina->balance.saldo, balance.saldo) << id;
-        const auto cargos = Operaciones().listar_cargos(id);
-        ASSERT_EQ(pagina->cargos.size(), cargos.size()) << id;
-        for (std::size_t i = 0; i < cargos.size(); ++i) {
-            EXPECT_EQ(pagina->cargos[i].id, cargos[i].id);
-            EXPECT_EQ(pagina->cargos[i].descripcion, cargos[i].descripcion);
-            EXPECT_EQ(pagina->cargos[i].importe_centavos, cargos[i].importe_centavos);
+        // Every stay of the file: found exactly when listed, with the
+        // services' balance and charges; an id of no stay is not found either.
+        std::vector<std::int64_t> todos = ids_;
+        todos.push_back(ids_.back() + 1000);
+        for (const std::int64_t id : todos) {
+            const auto listada = std::find_if(esperada.begin(), esperada.end(),
+                                              [&](const ReservaMovil& r) { return r.id == id; });
+            const auto pagina = lector.reserva(id);
+            ASSERT_EQ(pagina.has_value(), listada != esperada.end()) << id;
+            if (!pagina)
+                continue;
+            EXPECT_EQ(linea(pagina->reserva), linea(*listada));
+            const BalanceReserva balance = FinanzasService().balance_reserva(id);
+            EXPECT_EQ(pagina->balance.total, balance.total) << id;
+            EXPECT_EQ(pagina->balance.pagado, balance.pagado) << id;
+            EXPECT_EQ(pagina->balance.saldo, balance.saldo) << id;
+            const auto cargos = Operaciones().listar_cargos(id);
+            ASSERT_EQ(pagina->cargos.size(), cargos.size()) << id;
+            for (std::size_t i = 0; i < cargos.size(); ++i) {
+                EXPECT_EQ(pagina->cargos[i].id, cargos[i].id);
+                EXPECT_EQ(pagina->cargos[i].descripcion, cargos[i].descripcion);
+                EXPECT_EQ(pagina->cargos[i].importe_centavos, cargos[i].importe_centavos);
+            }
         }
-    }
+    };
+    // 205 live stays: the last five in the list's order are not listed.
+    comparar(200);
+    // Six cancelled: 199 live stays, every one listed.
+    bloque([&](ClosingConnection& c) {
+        c.ejecutar("UPDATE reservas SET estado = 'CANCELADA' WHERE id IN (?, ?, ?, ?, ?, ?)",
+                   {ids_[1], ids_[2], ids_[5], ids_[7], ids_[8], ids_[10]});
+    });
+    comparar(199);
     const auto con_cargo = lector.reserva(viva);
     ASSERT_TRUE(con_cargo);
     EXPECT_EQ(con_cargo->cargos.size(), 1u);
