@@ -63,9 +63,11 @@ void direccion_de(const sockaddr_storage& dir, std::string& ip, int& puerto) {
 }
 
 // One accepted connection as the server reads and writes it: reads buffered
-// (the request line and headers are read byte by byte), each wait bounded by
-// the read or write time limit, and the whole request by a deadline so that a
-// client trickling bytes cannot keep a serving thread for ever.
+// (the request line and headers are read byte by byte), writes gathered and
+// sent together (the server writes each header line on its own), each wait
+// bounded by the read or write time limit, and the whole request by a
+// deadline so that a client trickling bytes cannot keep a serving thread for
+// ever.
 class FlujoConexion : public httplib::Stream {
 public:
     static constexpr auto PLAZO_PETICION = std::chrono::seconds(30);
@@ -96,6 +98,8 @@ public:
 
     ssize_t read(char* destino, size_t n) override {
         if (inicio_ == fin_) {
+            if (!vaciar()) // an interim answer (100 Continue) goes out before waiting
+                return -1;
             if (!is_readable())
                 return -1;
             const ssize_t leidos =
@@ -112,9 +116,26 @@ public:
     }
 
     ssize_t write(const char* datos, size_t n) override {
-        if (!is_writable())
+        salida_.append(datos, n);
+        if (salida_.size() >= SALIDA_MAXIMA && !vaciar())
             return -1;
-        return httplib::detail::send_socket(socket_, datos, n, SIN_SENAL);
+        return static_cast<ssize_t>(n);
+    }
+
+    // Sends what was written; false when the client is gone or too slow.
+    bool vaciar() {
+        size_t enviado = 0;
+        while (enviado < salida_.size()) {
+            if (!is_writable())
+                return false;
+            const ssize_t n = httplib::detail::send_socket(socket_, salida_.data() + enviado,
+                                                           salida_.size() - enviado, SIN_SENAL);
+            if (n <= 0)
+                return false;
+            enviado += static_cast<size_t>(n);
+        }
+        salida_.clear();
+        return true;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& puerto) const override {
@@ -141,6 +162,8 @@ private:
     char buffer_[4096];
     size_t inicio_ = 0;
     size_t fin_ = 0;
+    static constexpr size_t SALIDA_MAXIMA = 64 * 1024;
+    std::string salida_;
 };
 
 std::chrono::milliseconds milisegundos(time_t segundos, time_t microsegundos) {
@@ -170,8 +193,10 @@ private:
                 FlujoConexion flujo(sock, milisegundos(read_timeout_sec_, read_timeout_usec_),
                                     milisegundos(write_timeout_sec_, write_timeout_usec_));
                 bool cerrada = false;
-                if (flujo.esperar_peticion(std::chrono::seconds(keep_alive_timeout_sec_)))
+                if (flujo.esperar_peticion(std::chrono::seconds(keep_alive_timeout_sec_))) {
                     atendida = process_request(flujo, true, cerrada, nullptr);
+                    atendida = flujo.vaciar() && atendida; // whatever was written goes out
+                }
             } catch (...) {
                 // The connection is closed below whatever happened.
             }

@@ -72,6 +72,22 @@ public:
         }
     }
 
+    // What arrives until `texto` appears, the panel closes or `plazo` passes.
+    std::string recibir_hasta(const std::string& texto, milliseconds plazo) const {
+        timeval tv{static_cast<time_t>(plazo.count() / 1000),
+                   static_cast<suseconds_t>(plazo.count() % 1000 * 1000)};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+        std::string recibido;
+        char buffer[4096];
+        while (recibido.find(texto) == std::string::npos) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                break;
+            recibido.append(buffer, static_cast<std::size_t>(n));
+        }
+        return recibido;
+    }
+
 private:
     int fd_;
     bool conectada_ = false;
@@ -152,6 +168,23 @@ TEST_F(ConcurrenciaPanel, detener_no_espera_a_una_peticion_detenida_en_la_base) 
     EXPECT_EQ(cliente().get("/").titulo(), "Acceder");
     const std::string otro = iniciar_sesion();
     EXPECT_EQ(cliente().get("/", otro).titulo(), "Reservas");
+}
+
+// A client that waits for "100 Continue" before sending its form gets it at
+// once, though the panel gathers what it writes and sends it together.
+TEST_F(ConcurrenciaPanel, la_respuesta_provisional_sale_antes_de_esperar_el_formulario) {
+    ConexionCruda c(puerto_);
+    ASSERT_TRUE(c.conectada());
+    const std::string cuerpo = formulario({{"clave", pruebas::CLAVE_PANEL}});
+    ASSERT_TRUE(c.enviar("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\n"
+                         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                         std::to_string(cuerpo.size()) + "\r\n\r\n"));
+    const std::string provisional = c.recibir_hasta("\r\n\r\n", milliseconds(1500));
+    EXPECT_EQ(provisional.rfind("HTTP/1.1 100 Continue\r\n", 0), 0u) << provisional;
+    ASSERT_TRUE(c.enviar(cuerpo));
+    const std::string respuesta = c.recibir_hasta("Set-Cookie: hotel_session=", milliseconds(3000));
+    EXPECT_NE(respuesta.find("HTTP/1.1 303"), std::string::npos) << respuesta;
+    EXPECT_NE(respuesta.find("Set-Cookie: hotel_session="), std::string::npos) << respuesta;
 }
 
 // 40 wrong passwords sent at once from one address: only the 8 the limit
