@@ -42,6 +42,18 @@ void BM_mapa_de_habitaciones_en_un_bloque(benchmark::State& state) {
 }
 BENCHMARK(BM_mapa_de_habitaciones_en_un_bloque)->Unit(benchmark::kMillisecond);
 
+// Everything the map screen reads when it is drawn: the summary cards, the
+// revision band and every room with its state. Target: 25 ms.
+void BM_mapa_de_la_pantalla(benchmark::State& state) {
+    const auto& h = hotel();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(h.resumen_hoy());
+        benchmark::DoNotOptimize(h.pendientes_revision_con_llegada_hoy());
+        benchmark::DoNotOptimize(h.habitaciones_hoy());
+    }
+}
+BENCHMARK(BM_mapa_de_la_pantalla)->Unit(benchmark::kMillisecond);
+
 void BM_habitaciones_disponibles_una_semana(benchmark::State& state) {
     const auto& h = hotel();
     for (auto _ : state)

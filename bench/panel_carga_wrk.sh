@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Load test of the phone panel with wrk, compared with nginx serving saved
-# copies of the same pages. Starts the browser test's helper with 200 live
+# copies of the same pages (nginx closes each connection after its answer, as
+# the panel does). Starts the browser test's helper with 200 live
 # stays on 127.0.0.1, logs in with curl, and runs wrk (16 connections, 10 s)
 # against the stay list and one stay page, then against nginx.
 # Needs: wrk, curl and nginx (apt-get install wrk nginx-light).
@@ -31,6 +32,7 @@ error_log $copia/error.log;
 events { worker_connections 256; }
 http {
   access_log off;
+  keepalive_timeout 0; # one answer per connection, as the panel does
   server { listen 127.0.0.1:$puerto_nginx; root $copia; }
 }
 CONF
@@ -50,5 +52,9 @@ rps() { awk '/Requests\/sec/ {print $2}' "$copia/$1.txt"; }
 echo "== ratio panel / nginx (requests per second)"
 echo "lista:   $(rps panel_lista) / $(rps nginx_lista) = $(awk -v a="$(rps panel_lista)" -v b="$(rps nginx_lista)" 'BEGIN {printf "%.3f", a / b}')"
 echo "reserva: $(rps panel_reserva) / $(rps nginx_reserva) = $(awk -v a="$(rps panel_reserva)" -v b="$(rps nginx_reserva)" 'BEGIN {printf "%.3f", a / b}')"
+echo "== latency p50 / p99"
+for m in panel_lista panel_reserva nginx_lista nginx_reserva; do
+  echo "$m: $(awk '$1 == "50%" {print $2}' "$copia/$m.txt") / $(awk '$1 == "99%" {print $2}' "$copia/$m.txt")"
+done
 echo fin >&"${SRV[1]}"
 wait "$SRV_PID" 2>/dev/null || true

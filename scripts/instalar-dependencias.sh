@@ -14,7 +14,7 @@ apt-get install -y --no-install-recommends \
   poppler-utils xvfb xauth x11-utils imagemagick \
   fonts-dejavu-core fonts-noto-color-emoji \
   clang-format \
-  chromium wrk \
+  chromium wrk nginx-light \
   libsecret-1-0
 # The panel's browser test drives Debian's Chromium with playwright-core (npm).
 if command -v npm >/dev/null; then

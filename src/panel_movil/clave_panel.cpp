@@ -6,6 +6,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -38,7 +41,43 @@ std::string hash_hex(std::string_view password, const std::vector<unsigned char>
     return a_hex(salida);
 }
 
+// Admits at most VERIFICACIONES_SIMULTANEAS password checks at a time.
+class TurnoVerificacion {
+public:
+    TurnoVerificacion() {
+        std::unique_lock lock(mutex_);
+        libre_.wait(lock, [] { return en_curso_ < VERIFICACIONES_SIMULTANEAS; });
+        ++en_curso_;
+        ++contador_.calculadas;
+        contador_.maximo_simultaneas = std::max(contador_.maximo_simultaneas, en_curso_);
+    }
+    ~TurnoVerificacion() {
+        {
+            std::lock_guard lock(mutex_);
+            --en_curso_;
+        }
+        libre_.notify_one();
+    }
+    TurnoVerificacion(const TurnoVerificacion&) = delete;
+    TurnoVerificacion& operator=(const TurnoVerificacion&) = delete;
+
+    static ContadorVerificaciones contador() {
+        std::lock_guard lock(mutex_);
+        return contador_;
+    }
+
+private:
+    static inline std::mutex mutex_;
+    static inline std::condition_variable libre_;
+    static inline int en_curso_ = 0;
+    static inline ContadorVerificaciones contador_;
+};
+
 } // namespace
+
+ContadorVerificaciones contador_verificaciones() {
+    return TurnoVerificacion::contador();
+}
 
 void configurar_clave(const std::string& password) {
     if (caracteres_utf8(password) < MINIMO_CARACTERES)
@@ -60,6 +99,7 @@ bool verificar_clave(const std::string& password) {
     if (!salt)
         return false;
     const std::string esperado = guardado.substr(dos_puntos + 1);
+    const TurnoVerificacion turno;
     return iguales_tiempo_constante(hash_hex(password, *salt), esperado);
 }
 

@@ -170,14 +170,26 @@ void PanelHandler::do_POST() {
 
 void PanelHandler::_login(const Formulario& form) {
     const std::string& ip = req_.remote_addr;
-    if (sesiones_panel().bloqueada(ip))
+    SesionesPanel& sesiones = sesiones_panel();
+    const std::uint64_t generacion = sesiones.generacion();
+    // The attempt counts against the limit from here on, so that parallel
+    // logins cannot all pass the test before the first failure is written.
+    if (!sesiones.reservar_intento(ip))
         throw ErrorValidacion("Demasiados intentos de acceso. Espere 15 minutos.");
-    if (!verificar_clave(campo(form, "clave"))) { // outside the lock: scrypt is slow
-        sesiones_panel().registrar_fallo(ip);
-        throw ErrorValidacion("Contraseña incorrecta.");
+    bool correcta = false;
+    try {
+        correcta = verificar_clave(campo(form, "clave")); // outside the lock: scrypt is slow
+    } catch (...) {
+        sesiones.terminar_intento(ip, false);
+        throw;
     }
-    const SesionNueva nueva = sesiones_panel().crear(ip);
-    _headers(303, cookie_login(nueva.token), "/");
+    sesiones.terminar_intento(ip, !correcta);
+    if (!correcta)
+        throw ErrorValidacion("Contraseña incorrecta.");
+    const auto nueva = sesiones.crear(ip, generacion);
+    if (!nueva) // the panel stopped meanwhile
+        throw ErrorValidacion(SESION_INVALIDA);
+    _headers(303, cookie_login(nueva->token), "/");
 }
 
 void PanelHandler::_logout() {

@@ -4,6 +4,7 @@
 #include "finanzas/importes.h"
 #include "operaciones/operaciones.h"
 #include "panel_movil/formulario_panel.h"
+#include "panel_movil/lectura_panel.h"
 #include "panel_movil/paginas_panel.h"
 #include "utils/errores.h"
 
@@ -58,26 +59,24 @@ std::string seccion_cargo(const CargoExtra& c, std::string_view csrf) {
 } // namespace
 
 std::string pagina_reservas() {
-    std::string contenido =
-        "<div class=\"flex\"><a href=\"/\">Actualizar reservas</a><a href=\"/salir\">Salir</a>"
-        "</div>";
-    for (const ReservaMovil& r : Operaciones().reservas_movil())
-        contenido += tarjeta_reserva(r);
-    return _html("Reservas", contenido);
+    return lectura_panel().lista([](const std::vector<ReservaMovil>& reservas) {
+        std::string contenido = "<div class=\"flex\"><a href=\"/\">Actualizar reservas</a>"
+                                "<a href=\"/salir\">Salir</a></div>";
+        for (const ReservaMovil& r : reservas)
+            contenido += tarjeta_reserva(r);
+        return _html("Reservas", contenido);
+    });
 }
 
 std::optional<std::string> pagina_reserva(std::int64_t id, std::string_view csrf) {
-    const auto reservas = Operaciones().reservas_movil();
-    const auto it =
-        std::find_if(reservas.begin(), reservas.end(), [&](const auto& r) { return r.id == id; });
-    if (it == reservas.end())
+    const auto datos = lectura_panel().reserva(id);
+    if (!datos)
         return std::nullopt;
-    const BalanceReserva balance = FinanzasService().balance_reserva(id);
     std::string contenido = "<p><a href=\"/\">← Volver</a></p>";
-    contenido += seccion_total(*it, balance, csrf);
-    contenido += seccion_agregar(*it, csrf);
+    contenido += seccion_total(datos->reserva, datos->balance, csrf);
+    contenido += seccion_agregar(datos->reserva, csrf);
     contenido += "<h3>Cargos actuales</h3>";
-    for (const CargoExtra& c : Operaciones().listar_cargos(id))
+    for (const CargoExtra& c : datos->cargos)
         contenido += seccion_cargo(c, csrf);
     return _html("Reserva", contenido);
 }

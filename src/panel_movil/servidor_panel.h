@@ -14,9 +14,10 @@ inline constexpr const char* NOMBRE_HILO_PANEL = "QuendalPanelMovil";
 // 0..65535. A failure to bind is a std::system_error with the system's error.
 std::string crear_servidor(const std::string& bind = "127.0.0.1", int puerto = 8765);
 
-// Stops the panel if it runs (otherwise does nothing): stops listening, waits
-// for the requests being answered, and forgets every session. The failed
-// logins are kept.
+// Stops the panel if it runs (otherwise does nothing) within a second, whatever
+// the clients do: stops listening, shuts down every open connection, waits
+// briefly for the requests still running (any left finish on their own), and
+// forgets every session. The failed logins are kept.
 void detener_servidor();
 
 // True while the panel runs.

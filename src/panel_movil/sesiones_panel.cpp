@@ -31,10 +31,12 @@ std::optional<SesionPanel> SesionesPanel::buscar(const std::string& token) {
     return std::nullopt;
 }
 
-SesionNueva SesionesPanel::crear(const std::string& ip) {
+std::optional<SesionNueva> SesionesPanel::crear(const std::string& ip, std::uint64_t generacion) {
     SesionNueva nueva{token_aleatorio(BYTES_TOKEN_SESION),
                       {token_aleatorio(BYTES_TOKEN_CSRF), segundos_ahora() + DURACION_SESION}};
     std::lock_guard lock(_guard);
+    if (generacion != _generacion)
+        return std::nullopt;
     _INTENTOS.erase(ip);
     _sessions[nueva.token] = nueva.sesion;
     return nueva;
@@ -48,28 +50,46 @@ void SesionesPanel::quitar(const std::string& token) {
 void SesionesPanel::vaciar() {
     std::lock_guard lock(_guard);
     _sessions.clear();
+    ++_generacion;
+}
+
+std::uint64_t SesionesPanel::generacion() {
+    std::lock_guard lock(_guard);
+    return _generacion;
 }
 
 void SesionesPanel::podar(std::vector<double>& tiempos, double ahora) {
     std::erase_if(tiempos, [&](double t) { return ahora - t >= VENTANA_INTENTOS; });
 }
 
-bool SesionesPanel::bloqueada(const std::string& ip) {
+bool SesionesPanel::reservar_intento(const std::string& ip) {
     const double ahora = segundos_ahora();
     std::lock_guard lock(_guard);
-    const auto it = _INTENTOS.find(ip);
-    if (it == _INTENTOS.end())
+    std::size_t fallos = 0;
+    if (const auto it = _INTENTOS.find(ip); it != _INTENTOS.end()) {
+        podar(it->second, ahora);
+        fallos = it->second.size();
+    }
+    std::size_t& en_curso = _en_curso[ip];
+    if (fallos + en_curso >= MAXIMO_INTENTOS) {
+        if (en_curso == 0)
+            _en_curso.erase(ip);
         return false;
-    podar(it->second, ahora);
-    return it->second.size() >= MAXIMO_INTENTOS;
+    }
+    ++en_curso;
+    return true;
 }
 
-void SesionesPanel::registrar_fallo(const std::string& ip) {
+void SesionesPanel::terminar_intento(const std::string& ip, bool fallido) {
     const double ahora = segundos_ahora();
     std::lock_guard lock(_guard);
-    auto& tiempos = _INTENTOS[ip];
-    podar(tiempos, ahora);
-    tiempos.push_back(ahora);
+    if (const auto it = _en_curso.find(ip); it != _en_curso.end() && --it->second == 0)
+        _en_curso.erase(it);
+    if (fallido) {
+        auto& tiempos = _INTENTOS[ip];
+        podar(tiempos, ahora);
+        tiempos.push_back(ahora);
+    }
 }
 
 SesionesPanel& sesiones_panel() {

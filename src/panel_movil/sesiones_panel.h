@@ -1,6 +1,7 @@
 #pragma once
 // The panel's memory: open sessions and recent failed logins per address,
 // both under one lock. One instance per program (`sesiones_panel()`).
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,15 +31,22 @@ public:
 
     // The live session of `token`; an expired one presented is discarded.
     std::optional<SesionPanel> buscar(const std::string& token);
-    // A new session for `ip`, whose failure list is forgotten.
-    SesionNueva crear(const std::string& ip);
+    // A new session for `ip`, whose failure list is forgotten; nothing when
+    // the sessions were emptied since `generacion()` gave `generacion` (a
+    // login that ends after the panel stopped opens no session).
+    std::optional<SesionNueva> crear(const std::string& ip, std::uint64_t generacion);
     void quitar(const std::string& token);
     // Forgets every session (the panel stopped).
     void vaciar();
+    // Changes each time the sessions are emptied.
+    std::uint64_t generacion();
 
-    // True when `ip` has 8 or more failures in the last 900 seconds.
-    bool bloqueada(const std::string& ip);
-    void registrar_fallo(const std::string& ip);
+    // Reserves a login attempt for `ip` before its password is checked:
+    // false, reserving nothing, when its failures of the last 900 seconds and
+    // its attempts in progress add up to 8 or more.
+    bool reservar_intento(const std::string& ip);
+    // Ends a reserved attempt; a failed one is recorded with the current time.
+    void terminar_intento(const std::string& ip, bool fallido);
 
 private:
     static void podar(std::vector<double>& tiempos, double ahora);
@@ -46,6 +54,8 @@ private:
     std::mutex _guard;
     std::map<std::string, SesionPanel> _sessions;
     std::map<std::string, std::vector<double>> _INTENTOS;
+    std::map<std::string, std::size_t> _en_curso; // attempts being checked, per address
+    std::uint64_t _generacion = 0;
 };
 
 SesionesPanel& sesiones_panel();
