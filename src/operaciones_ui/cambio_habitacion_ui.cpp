@@ -78,12 +78,14 @@ void OperacionesUI::_dialog_cambiar_habitacion(std::optional<std::int64_t> reser
                            {"anterior", QStringLiteral("Desde")},
                            {"nueva", QStringLiteral("Hacia")},
                            {"motivo", QStringLiteral("Motivo")}},
-                          {{"fecha", 160}, {"anterior", 70}, {"nueva", 70}, {"motivo", 190}},
+                          {{"fecha", 160}, {"anterior", 70}, {"nueva", 70}, {"motivo", 200}},
                           static_cast<int>(std::min<std::size_t>(cambios.size(), 3)));
         arbol->setObjectName("cambiosTree");
-        for (const CambioHabitacion& c : cambios)
-            arbol->insertar(QString::number(c.id),
-                            {q(c.fecha_hora), q(c.anterior), q(c.nueva), q(c.motivo)});
+        for (const CambioHabitacion& c : cambios) {
+            QTreeWidgetItem* fila = arbol->insertar(
+                QString::number(c.id), {q(c.fecha_hora), q(c.anterior), q(c.nueva), q(c.motivo)});
+            fila->setToolTip(arbol->columna("motivo"), q(c.motivo)); // a long reason in full
+        }
     }
     columna(d.cuerpo)->addStretch(1);
 

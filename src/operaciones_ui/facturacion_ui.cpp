@@ -45,13 +45,13 @@ void OperacionesUI::mostrar_facturacion() {
          {"importe", QStringLiteral("Importe")},
          {"estado", QStringLiteral("Estado")},
          {"comprobante", QStringLiteral("Referencia de ARCA")}},
-        {{"fecha", 160},
-         {"habitacion", 120},
-         {"receptor", 200},
-         {"documento", 130},
-         {"importe", 150},
-         {"estado", 210},
-         {"comprobante", 190}},
+        {{"fecha", 150},
+         {"habitacion", 95},
+         {"receptor", 180},
+         {"documento", 125},
+         {"importe", 120},
+         {"estado", 190},
+         {"comprobante", 160}},
         10);
     arbol->setObjectName("solicitudesTree");
     for (const SolicitudFactura& s : ops_.solicitudes_factura())

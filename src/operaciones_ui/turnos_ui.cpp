@@ -249,6 +249,7 @@ void OperacionesUI::_dialog_novedad() {
     QComboBox* habitacion =
         opcion(d.cuerpo, QStringLiteral("Habitación relacionada (opcional)"), etiquetas);
     habitacion->setObjectName("habitacionComboBox");
+    columna(d.cuerpo)->addSpacing(8);
     v_._finance_texto(d.cuerpo, QStringLiteral("Descripción de la novedad"), 13);
     QPlainTextEdit* detalle = texto_largo(d.cuerpo, 130, "detalleTextEdit");
     columna(d.cuerpo)->addStretch(1);

@@ -1,6 +1,7 @@
 #include "main/recepcion_prueba.h"
 
 #include "operaciones_ui/operaciones_ui.h"
+#include "panel_movil/clave_panel.h"
 #include "panel_movil/servidor_panel.h"
 
 #include <QHostAddress>
@@ -117,7 +118,34 @@ TEST_F(PanelMovilUI, el_panel_se_configura_se_inicia_en_loopback_responde_y_se_d
     EXPECT_EQ(dialogos_.mostrados().back(),
               (Mostrado{"error", "Panel móvil", "El panel ya está iniciado."}));
 
-    // A client trickles a request that never ends: the stop must not wait for it.
+    dialogos_.olvidar();
+    pulsar(a, "detenerPanelButton");
+    EXPECT_FALSE(servidor_iniciado());
+    EXPECT_EQ(pedir(puerto, "/"), "");
+    EXPECT_EQ(a->findChild<QLabel*>("estadoPanelLabel")->text(), "El panel está detenido.");
+
+    // Stopping when nothing runs says the same.
+    pulsar(a, "detenerPanelButton");
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{{"informacion", "Panel", "Panel detenido."},
+                                     {"informacion", "Panel", "Panel detenido."}}));
+}
+
+TEST_F(PanelMovilUI, detener_no_espera_a_un_cliente_que_retiene_su_conexion) {
+    configurar_clave(CLAVE);
+    Quendal v(duenio_);
+    v.mostrar_panel_movil();
+    QWidget* a = v.area();
+    escribir(a, "puertoLineEdit", "0");
+    pulsar(a, "iniciarPanelButton");
+    ASSERT_TRUE(servidor_iniciado());
+    const auto m = QRegularExpression(":(\\d+)\n")
+                       .match(QString::fromStdString(dialogos_.mostrados().back().texto));
+    ASSERT_TRUE(m.hasMatch());
+    const int puerto = m.captured(1).toInt();
+
+    // The client sends a request one byte at a time and never ends it, until
+    // the panel has stopped (or it gives up after 30 seconds).
     std::atomic<bool> detenido{false};
     std::atomic<bool> conectado{false};
     std::atomic<bool> se_rindio{false};
@@ -140,20 +168,12 @@ TEST_F(PanelMovilUI, el_panel_se_configura_se_inicia_en_loopback_responde_y_se_d
     while (!conectado)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the server is reading it
-    dialogos_.olvidar();
     pulsar(a, "detenerPanelButton");
     detenido = true;
     cliente.join();
     EXPECT_FALSE(se_rindio) << "the stop waited for the client to give up";
     EXPECT_FALSE(servidor_iniciado());
-    EXPECT_EQ(pedir(puerto, "/"), "");
-    EXPECT_EQ(a->findChild<QLabel*>("estadoPanelLabel")->text(), "El panel está detenido.");
-
-    // Stopping when nothing runs says the same.
-    pulsar(a, "detenerPanelButton");
-    EXPECT_EQ(dialogos_.mostrados(),
-              (std::vector<Mostrado>{{"informacion", "Panel", "Panel detenido."},
-                                     {"informacion", "Panel", "Panel detenido."}}));
+    EXPECT_EQ(dialogos_.mostrados().back(), (Mostrado{"informacion", "Panel", "Panel detenido."}));
 }
 
 TEST(DireccionesPanel, loopback_primero_y_despues_solo_direcciones_de_tailscale) {
