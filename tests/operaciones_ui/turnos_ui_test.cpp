@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -431,7 +432,8 @@ TEST_F(TurnosUI, el_resumen_del_turno_muestra_sus_cifras_movimientos_y_novedades
     QTreeWidget* t = tabla(v.area());
     ASSERT_EQ(t->topLevelItemCount(), 1);
     // Enter on the row opens it, as a double click does.
-    emit t->itemActivated(t->topLevelItem(0), 0);
+    t->setCurrentItem(t->topLevelItem(0));
+    QTest::keyClick(t, Qt::Key_Return);
     procesar_eventos();
     QWidget* w = ventana("resumenTurnoVentana");
     ASSERT_NE(w, nullptr);
