@@ -56,7 +56,7 @@ public:
 
 private:
     Quendal& v_;
-    Operaciones ops_; // stateless; shared by every operations screen
+    Operaciones ops_;   // stateless; shared by every operations screen
     QString url_panel_; // the address the panel answers on while it runs
 };
 
