@@ -10,8 +10,8 @@
 #include "finanzas_ui/bloques_dialogo.h"
 #include "finanzas_ui/campos_finanzas.h"
 #include "hotel_service/hotel_service.h"
-#include "main/pagina_pendiente.h"
 #include "operaciones/operaciones.h"
+#include "operaciones_ui/operaciones_ui.h"
 #include "tickets/ticket.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
@@ -346,9 +346,7 @@ void RecepcionUI::ver_reserva(std::optional<std::int64_t> reserva_id) {
         r->estado == estado_reserva::RESERVADA || r->estado == estado_reserva::CHECK_IN;
     if (viva && v_._puede("reservas_cambio"))
         boton(QStringLiteral("Cambiar habitación"), QStringLiteral("cambiarHabitacionButton"),
-              [this, ventana] {
-                  dialogo_no_disponible(v_, QStringLiteral("Cambiar habitación"), ventana);
-              });
+              [this, id, ventana] { v_.operaciones_ui()._dialog_cambiar_habitacion(id, ventana); });
     fila->addStretch(1);
     win->show();
     win->raise();

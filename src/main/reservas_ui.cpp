@@ -6,7 +6,7 @@
 #include "hotel_service/hotel_service.h"
 #include "main/arbol_hotel.h"
 #include "main/campo_digitos.h"
-#include "main/pagina_pendiente.h"
+#include "operaciones_ui/operaciones_ui.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/ajustar_ventana.h"
@@ -145,10 +145,7 @@ void RecepcionUI::mostrar_reservas() {
         {"EDITAR", "#1f6aa5", "reservas_editar", "editarButton",
          [this, elegida] { form_editar_reserva(elegida()); }},
         {"CAMBIAR HABITACIÓN", "#3b6894", "reservas_cambio", "cambiarHabitacionButton",
-         [this, elegida] {
-             if (elegida() && v_._autorizar("reservas_cambio"))
-                 dialogo_no_disponible(v_, QStringLiteral("Cambiar habitación"));
-         }},
+         [this, elegida] { v_.operaciones_ui()._dialog_cambiar_habitacion(elegida()); }},
         {"CHECK-IN", "#1f6aa5", "checkin", "checkinButton",
          [this, elegida] { _accion_checkin(elegida()); }},
         {"CHECK-OUT", "#b33939", "checkout", "checkoutButton",
@@ -158,10 +155,7 @@ void RecepcionUI::mostrar_reservas() {
         {"TICKET COMÚN (NO FISCAL)", "#475569", "ticket", "ticketButton",
          [this, elegida] { _abrir_ticket(elegida()); }},
         {"SOLICITAR FACTURA C", "#466b56", "facturacion_solicitar", "facturaButton",
-         [this] {
-             if (v_._autorizar("facturacion_solicitar"))
-                 dialogo_no_disponible(v_, QStringLiteral("Solicitar factura C"));
-         }},
+         [this] { v_.operaciones_ui()._dialog_solicitud_factura(); }},
     };
     auto* botones_w = new QWidget(area);
     auto* grilla = new QGridLayout(botones_w);

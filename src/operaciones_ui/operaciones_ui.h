@@ -1,22 +1,67 @@
 #pragma once
-// The operations screens of the main window. Each entry point is reached
-// only through the window's gate of the same name (Quendal::mostrar_turnos
-// and so on).
+// The operations screens of the main window: shifts and their notes, the
+// mail recipients, invoice requests, the room change and the phone panel.
+// The pages are reached through the window's gate of the same name
+// (Quendal::mostrar_turnos and so on); the dialogs apply their own gates.
+#include "operaciones/operaciones.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
 namespace quendal {
 
 class Quendal;
+
+// The note dialog's room choices: label and room id (none for "Sin habitación").
+using OpcionesHabitacion = QList<QPair<QString, std::optional<std::int64_t>>>;
 
 class OperacionesUI {
 public:
     explicit OperacionesUI(Quendal& ventana) : v_(ventana) {}
 
+    // --- Shifts ---
     void mostrar_turnos();
+    void _dialog_abrir_turno();
+    void _dialog_novedad();
+    void _dialog_cerrar_turno();
+    OpcionesHabitacion _habitaciones_para_combo() const;
+    // The shift's figures, movements and notes, when the user may consult it.
+    void ver_turno(std::int64_t turno_id);
+
+    // --- Mail ---
     void mostrar_correo_hotel();
+    // Saves `destinatarios` and mails a one-page test PDF to them.
+    void _enviar_correo_prueba(const QString& destinatarios);
+
+    // --- Invoice requests ---
     void mostrar_facturacion();
+    void _dialog_solicitud_factura();
+    void _dialog_registrar_factura(std::int64_t solicitud_id);
+
+    // --- Room change (from the reservation list and view) ---
+    void _dialog_cambiar_habitacion(std::optional<std::int64_t> reserva_id,
+                                    QWidget* padre = nullptr);
+
+    // --- Phone panel ---
     void mostrar_panel_movil();
+    void _guardar_clave_movil(const QString& clave);
+    void _detener_panel();
 
 private:
     Quendal& v_;
+    Operaciones ops_;   // stateless; shared by every operations screen
+    QString url_panel_; // the address the panel answers on while it runs
 };
+
+// The addresses the panel may listen on in this computer: 127.0.0.1 first,
+// then every address of the computer's interfaces inside 100.64.0.0/10.
+QStringList direcciones_panel();
 
 } // namespace quendal

@@ -94,7 +94,13 @@ std::string leer_bytes(const fs::path& ruta) {
 ServidorSmtpPrueba::ServidorSmtpPrueba(ModoServidor modo, const std::string& usuario,
                                        const std::string& contrasena, bool otro_nombre) {
     const auto& c = certificados_prueba();
+    // The build gives the script's absolute path: __FILE__ may be relative
+    // to the build folder (a compiler cache rewrites paths).
+#ifdef QUENDAL_SERVIDOR_SMTP_PRUEBA
+    fs::path script = QUENDAL_SERVIDOR_SMTP_PRUEBA;
+#else
     fs::path script = fs::path(__FILE__).parent_path() / "servidor_smtp.py";
+#endif
     QStringList argumentos{
         QString::fromStdString(script.string()),
         "--modo",

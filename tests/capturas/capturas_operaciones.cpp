@@ -1,0 +1,151 @@
+// Saves pictures of the operations screens (the shifts page, the closing
+// dialog, the mail page, the invoice requests, the room change dialog and the
+// phone panel page) as PNG files in the folder given as the only argument.
+// Run it under a real X server (xvfb-run).
+#include "arranque/arranque.h"
+#include "finanzas/finanzas_service.h"
+#include "hotel_service/hotel_service.h"
+#include "main/apariencia.h"
+#include "main/quendal.h"
+#include "operaciones/operaciones.h"
+#include "operaciones_ui/operaciones_ui.h"
+#include "rutas/rutas.h"
+#include "soporte/base_temporal.h"
+#include "soporte/cuentas_prueba.h"
+#include "soporte/dialogos_guion.h"
+#include "utils/fechas.h"
+#include "ventanas_seguras/toplevel_seguro.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <fstream>
+#include <iostream>
+
+#include "capturas/captura.h"
+
+namespace {
+
+using quendal::capturas::guardar;
+
+quendal::ToplevelSeguro* ventana(const char* nombre) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nombre && quendal::sigue_abierta(w))
+            return qobject_cast<quendal::ToplevelSeguro*>(w);
+    return nullptr;
+}
+
+std::int64_t habitacion(const std::string& numero, const std::string& piso) {
+    const quendal::HotelService hotel;
+    hotel.guardar_habitacion(numero, piso, std::string("Doble"), 3);
+    for (const auto& h : hotel.listar_habitaciones())
+        if (h.numero == numero)
+            return h.id;
+    return 0;
+}
+
+std::int64_t reservar(std::int64_t hab, int desde, int hasta, const std::string& nombre,
+                      const std::string& apellido, std::int64_t total = 0, std::int64_t sena = 0) {
+    const std::string hoy = quendal::hoy_db();
+    return quendal::HotelService().crear_reserva(
+        hab, quendal::DatosHuesped(nombre, apellido, "30111222", "1155550000"),
+        quendal::sumar_dias(hoy, desde), quendal::sumar_dias(hoy, hasta), 2, "", {}, total, sena);
+}
+
+// Saves the secondary window `nombre`, if open, and closes it.
+bool guardar_ventana(const char* nombre, const QString& carpeta, const QString& archivo) {
+    quendal::ToplevelSeguro* d = ventana(nombre);
+    if (!d) {
+        std::cerr << "no se abrió " << nombre << std::endl;
+        return false;
+    }
+    const bool ok = guardar(*d, carpeta, archivo);
+    d->destroy();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "uso: capturas_operaciones <carpeta>" << std::endl;
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QString carpeta = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(carpeta);
+    quendal::pruebas::CarpetaTemporal base;
+    quendal::preparar_programa(base.ruta());
+    quendal::aplicar_apariencia(app);
+    quendal::preparar_tablas();
+    std::ofstream(quendal::BASE_DIR() / "correo.ini")
+        << "host=smtp.example.com\nusuario=informes@example.com\n"
+           "remitente=informes@example.com\n";
+    quendal::pruebas::DialogosGuion cajas; // boxes are answered, never shown
+    const quendal::Usuario duenio = quendal::pruebas::crear_duenio();
+    const quendal::Usuario ana = quendal::pruebas::crear_empleado(duenio, "ana");
+    const quendal::HotelService hotel;
+    const quendal::FinanzasService finanzas;
+    const quendal::Operaciones ops;
+    finanzas.abrir_caja(0);
+
+    const auto h101 = habitacion("101", "1");
+    const auto h102 = habitacion("102", "1");
+    habitacion("103", "1");
+    habitacion("201", "2");
+    const auto primero = ops.abrir_turno("Marta Sosa", duenio.id);
+    const auto alojada = reservar(h101, 0, 3, "Ana", "Pérez", 9000000, 3000000);
+    hotel.checkin(alojada, 6000000, "Transferencia");
+    ops.agregar_novedad("Recepción", "Llegó el pedido de toallas", h101, duenio);
+    ops.cerrar_turno("Sin novedades en caja", duenio);
+    ops.abrir_turno("Ana Gómez", ana.id);
+    const auto futura = reservar(h102, 2, 5, "Bruno", "Díaz", 12000000, 2000000);
+    ops.agregar_novedad("Limpieza", "Cambiar cortina de la 102", h102, ana);
+    ops.pdf_turno(primero);
+    ops.solicitar_factura(alojada, "Ana Pérez", "27-30111222-4", "Av. Siempreviva 742",
+                          "ana@example.com", "C (monotributo)");
+    const auto emitida = ops.solicitar_factura(futura, "Díaz y Asociados SRL", "30-71234567-8", "",
+                                               "", "Otro / consultar con contador");
+    ops.registrar_factura_externa(emitida, "C 00002-00000153");
+    ops.cambiar_habitacion(futura, habitacion("202", "2"), "Pidió una habitación más tranquila");
+
+    bool ok = true;
+    quendal::Quendal v(duenio);
+    v.mostrar_turnos();
+    ok &= guardar(v, carpeta, "turnos.png");
+    v.operaciones_ui()._dialog_abrir_turno(); // refused: a shift is open; nothing shows
+    v.operaciones_ui()._dialog_novedad();
+    ok &= guardar_ventana("novedadDialogo", carpeta, "dialogo_novedad.png");
+    v.operaciones_ui()._dialog_cerrar_turno();
+    if (auto* d = ventana("cerrarTurnoDialogo")) {
+        if (auto* t = d->findChild<QWidget*>("novedadesTextEdit"))
+            t->setProperty("plainText", QStringLiteral("Quedó pendiente la factura de Díaz.\n"
+                                                       "La 102 necesita cortina nueva."));
+        ok &= guardar(*d, carpeta, "dialogo_cerrar_turno.png");
+        d->destroy();
+    }
+    v.mostrar_correo_hotel();
+    v.area()
+        ->findChild<QLineEdit*>("destinatariosLineEdit")
+        ->setText("duenio@example.com, administracion@example.org");
+    ok &= guardar(v, carpeta, "correo_cierres.png");
+    v.mostrar_facturacion();
+    ok &= guardar(v, carpeta, "solicitudes_factura.png");
+    v.operaciones_ui()._dialog_cambiar_habitacion(futura);
+    ok &= guardar_ventana("cambiarHabitacionDialogo", carpeta, "dialogo_cambiar_habitacion.png");
+    quendal::pruebas::procesar_eventos(50);
+    v.operaciones_ui()._dialog_solicitud_factura();
+    ok &= guardar_ventana("solicitudFacturaDialogo", carpeta, "dialogo_solicitar_factura.png");
+    quendal::pruebas::procesar_eventos(50);
+    v.mostrar_panel_movil();
+    v.area()->findChild<QLineEdit*>("claveLineEdit")->setText("clave-del-panel-2024");
+    v.area()->findChild<QPushButton*>("guardarClaveButton")->click();
+    v.area()->findChild<QLineEdit*>("puertoLineEdit")->setText("0");
+    v.area()->findChild<QPushButton*>("iniciarPanelButton")->click();
+    ok &= guardar(v, carpeta, "panel_movil.png");
+    v.destruir();
+    return ok ? 0 : 1;
+}
