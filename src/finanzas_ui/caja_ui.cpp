@@ -71,6 +71,7 @@ ArbolHotel* tabla_movimientos(Quendal& v, const std::vector<Movimiento>& movs,
                       {"importe", "Importe"}},
                      anchos, altura);
     arbol->setObjectName("movimientosTree");
+    columna_elastica(arbol, "concepto");
     for (const auto& m : movs)
         arbol->insertar(QString::number(m.id),
                         {hora(m.fecha_hora), q(m.tipo), q(m.categoria), q(m.descripcion),
@@ -280,7 +281,7 @@ void FinanzasUI::mostrar_caja_turno() {
               .arg(plata(resumen.ingresos), plata(resumen.egresos)),
           16, false, "turnoTotalesLabel");
     auto* f = fila(area);
-    en_fila(f, boton(f, opciones("+ Registrar ingreso o egreso", 230, 38), "movimientoButton",
+    en_fila(f, boton(f, opciones("+ Registrar ingreso o egreso", 265, 38), "movimientoButton",
                      [this] { v_._dialog_movimiento(QStringLiteral("EGRESO")); }));
     tabla_movimientos(v_, ops.movimientos_turno(turno->id),
                       {{"hora", 90},

@@ -45,6 +45,7 @@ void FinanzasUI::mostrar_cierres_financieros() {
 
     columna(area)->addSpacing(8);
     texto(area, QStringLiteral("CAJAS DIARIAS"), 18, true);
+    auto* f = fila(area); // the buttons, above the table and in sight
     ArbolHotel* arbol =
         v_._finance_tree({"fecha", "estado", "ingresos", "egresos", "esperado", "diferencia"},
                          {{"fecha", "Fecha"},
@@ -57,9 +58,10 @@ void FinanzasUI::mostrar_cierres_financieros() {
                           {"estado", 105},
                           {"ingresos", 150},
                           {"egresos", 150},
-                          {"esperado", 150},
+                          {"esperado", 170},
                           {"diferencia", 150}});
     arbol->setObjectName("cajasTree");
+    columna_elastica(arbol, "estado");
     for (const auto& c : fin.listado_cajas()) {
         const ResumenCaja r = fin.resumen_caja(c.id);
         arbol->insertar(QString::number(c.id),
@@ -77,7 +79,6 @@ void FinanzasUI::mostrar_cierres_financieros() {
         }
         _pdf_caja(sel->toLongLong());
     };
-    auto* f = fila(area);
     en_fila(f, boton(f, OpcionesBoton("VER PDF DEL CIERRE").ancho(245).alto(40).fuente(13, true),
                      "verPdfButton", ver_pdf));
     QObject::connect(arbol, &QTreeWidget::itemActivated, arbol, ver_pdf);

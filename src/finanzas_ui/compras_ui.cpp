@@ -54,13 +54,15 @@ void FinanzasUI::mostrar_compras() {
                           {"total", "Total"},
                           {"pagado", "Pagado"},
                           {"pendiente", "Pendiente"}},
-                         {{"fecha", 145},
-                          {"proveedor", 165},
+                         {{"fecha", 140},
+                          {"proveedor", 160},
                           {"concepto", 280},
-                          {"total", 135},
-                          {"pagado", 135},
-                          {"pendiente", 135}});
+                          {"total", 120},
+                          {"pagado", 120},
+                          {"pendiente", 120}});
     arbol->setObjectName("comprasTree");
+    // Narrower amounts than 135 leave the description room on a 1366-wide screen.
+    columna_elastica(arbol, "concepto");
     for (const auto& c : FinanzasService().compras())
         arbol->insertar(QString::number(c.id), {q(c.fecha.substr(0, 16)), q(c.proveedor),
                                                 q(c.descripcion), plata(c.total_centavos),
@@ -76,10 +78,10 @@ void FinanzasUI::mostrar_compras() {
             }
             _dialog_pagar_compra(sel->toLongLong());
         };
-        auto* h = fila(area);
+        // Beside ACTUALIZAR, above the table, so it is in sight without scrolling.
         en_fila(
-            h,
-            boton(h,
+            g,
+            boton(g,
                   OpcionesBoton("PAGAR COMPRA SELECCIONADA").ancho(290).alto(44).fuente(13, true),
                   "pagarCompraButton", pagar));
         QObject::connect(arbol, &QTreeWidget::itemActivated, arbol, pagar);

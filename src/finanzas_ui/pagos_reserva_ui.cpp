@@ -83,7 +83,7 @@ void FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre) 
         QComboBox* metodo = _combo(cuerpo, QStringLiteral("Método de pago"), metodos_pago());
         metodo->setObjectName("metodoComboBox");
         auto* registrar =
-            boton(cuerpo, OpcionesBoton("REGISTRAR COBRO").alto(45).fuente(14, true),
+            boton(cuerpo, OpcionesBoton("REGISTRAR COBRO").alto(45).ancho(400).fuente(14, true),
                   "registrarCobroButton", [this, win, importe, metodo, reserva_id, reabrir] {
                       v_._finance_guardar(
                           win,
@@ -94,6 +94,7 @@ void FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre) 
                           },
                           reabrir);
                   });
+        a_todo_lo_ancho(registrar);
         columna(cuerpo)->addSpacing(4);
         columna(cuerpo)->addWidget(registrar);
         QObject::connect(importe, &QLineEdit::returnPressed, registrar,

@@ -18,6 +18,8 @@ void FinanzasUI::mostrar_pendientes_financieros() {
     const FinanzasService fin;
 
     texto(area, QStringLiteral("SALDOS POR COBRAR DE HUÉSPEDES"), 18, true);
+    // Each table's button goes above it, in sight without scrolling.
+    auto* fila_reservas = fila(area);
     ArbolHotel* reservas =
         v_._finance_tree({"habitacion", "huesped", "llegada", "total", "abonado", "a_cobrar"},
                          {{"habitacion", "Habitación"},
@@ -33,6 +35,7 @@ void FinanzasUI::mostrar_pendientes_financieros() {
                           {"abonado", 145},
                           {"a_cobrar", 145}});
     reservas->setObjectName("saldosTree");
+    columna_elastica(reservas, "huesped");
     for (const auto& r : fin.reservas_con_saldo())
         reservas->insertar(QString::number(r.id),
                            {q(r.habitacion), q(r.nombre + " " + r.apellido),
@@ -43,10 +46,9 @@ void FinanzasUI::mostrar_pendientes_financieros() {
             if (const std::optional<QString> sel = reservas->seleccion())
                 v_.ventana_pagos_reserva(sel->toLongLong());
         };
-        auto* f = fila(area);
         en_fila(
-            f,
-            boton(f,
+            fila_reservas,
+            boton(fila_reservas,
                   OpcionesBoton("COBRAR RESERVA SELECCIONADA").ancho(290).alto(40).fuente(13, true),
                   "cobrarReservaButton", cobrar));
         QObject::connect(reservas, &QTreeWidget::itemActivated, reservas, cobrar);
@@ -54,6 +56,7 @@ void FinanzasUI::mostrar_pendientes_financieros() {
 
     columna(area)->addSpacing(12);
     texto(area, QStringLiteral("COMPRAS PENDIENTES DE PAGO"), 18, true);
+    auto* fila_compras = fila(area);
     ArbolHotel* compras = v_._finance_tree(
         {"proveedor", "compra", "total", "abonado", "a_pagar"},
         {{"proveedor", "Proveedor"},
@@ -63,6 +66,7 @@ void FinanzasUI::mostrar_pendientes_financieros() {
          {"a_pagar", "A pagar"}},
         {{"proveedor", 190}, {"compra", 290}, {"total", 150}, {"abonado", 150}, {"a_pagar", 150}});
     compras->setObjectName("comprasPendientesTree");
+    columna_elastica(compras, "compra");
     for (const auto& c : fin.compras(true))
         compras->insertar(QString::number(c.id),
                           {q(c.proveedor), q(c.descripcion), plata(c.total_centavos),
@@ -72,10 +76,9 @@ void FinanzasUI::mostrar_pendientes_financieros() {
             if (const std::optional<QString> sel = compras->seleccion())
                 _dialog_pagar_compra(sel->toLongLong());
         };
-        auto* f = fila(area);
         en_fila(
-            f,
-            boton(f,
+            fila_compras,
+            boton(fila_compras,
                   OpcionesBoton("PAGAR COMPRA SELECCIONADA").ancho(280).alto(40).fuente(13, true),
                   "pagarCompraButton", pagar));
         QObject::connect(compras, &QTreeWidget::itemActivated, compras, pagar);

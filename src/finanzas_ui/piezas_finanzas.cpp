@@ -2,11 +2,13 @@
 
 #include "finanzas/finanzas_service.h"
 #include "finanzas/importes.h"
+#include "main/arbol_hotel.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/estilo.h"
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -82,6 +84,20 @@ QWidget* tarjeta(QWidget* padre, const QString& titulo, const QString& valor,
     col->addWidget(t);
     col->addWidget(v);
     return card;
+}
+
+void columna_elastica(ArbolHotel* arbol, const QString& clave) {
+    const int c = arbol->columna(clave);
+    if (c < 0)
+        return;
+    arbol->header()->setStretchLastSection(false);
+    arbol->header()->setSectionResizeMode(c, QHeaderView::Stretch);
+}
+
+void a_todo_lo_ancho(QPushButton* b) {
+    b->setMinimumWidth(0);
+    b->setMaximumWidth(QWIDGETSIZE_MAX);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void enter_acciona(QWidget* ventana, QPushButton* accion) {

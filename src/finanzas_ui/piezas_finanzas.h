@@ -11,11 +11,13 @@
 #include <string>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class QLineEdit;
 class QWidget;
 
 namespace quendal {
+
+class ArbolHotel;
 
 inline QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -45,6 +47,14 @@ void en_fila(QWidget* f, QWidget* w);
 // named `nombre` + "Label".
 QWidget* tarjeta(QWidget* padre, const QString& titulo, const QString& valor,
                  const QString& nombre);
+
+// The column `clave` of `arbol` takes the width the others leave, so that a
+// table wider than the page still shows its last columns.
+void columna_elastica(ArbolHotel* arbol, const QString& clave);
+
+// Frees a button made with a fixed width (wide enough for its text to keep to
+// one line) to grow with its column.
+void a_todo_lo_ancho(QPushButton* b);
 
 // Enter in any one-line entry of `ventana` presses `accion`.
 void enter_acciona(QWidget* ventana, QPushButton* accion);

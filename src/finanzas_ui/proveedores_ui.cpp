@@ -48,6 +48,7 @@ void FinanzasUI::mostrar_proveedores() {
                           {"email", 200},
                           {"observaciones", 220}});
     arbol->setObjectName("proveedoresTree");
+    columna_elastica(arbol, "observaciones");
     auto llenar = [arbol, buscar] {
         arbol->clear();
         for (const auto& p : FinanzasService().proveedores(buscar->text().toStdString()))

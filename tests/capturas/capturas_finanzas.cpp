@@ -114,14 +114,16 @@ int main(int argc, char** argv) {
     fijar_dia(2024, 6, 20, 12, 5);
     fin.registrar_movimiento("INGRESO", "Desayunos", "Desayunos de pasantes", "6800", "Efectivo");
     fijar_dia(2024, 6, 20, 14, 20);
-    fin.registrar_pago_reserva(r1, "3000000", "Tarjeta", "Cobro de saldo");
+    fin.registrar_pago_reserva(r1, "60000", "Tarjeta", "Cobro de saldo");
     fijar_dia(2024, 6, 20, 16, 45);
-    fin.registrar_movimiento("EGRESO", "Servicios", "Reparación de la caldera", "32500",
+    fin.registrar_movimiento("EGRESO", "Servicios", "Reparación de la caldera", "12500",
                              "Efectivo");
-    const auto c1 = fin.registrar_compra(fin.proveedores()[1].id, "Sábanas y toallas", "185000", "",
-                                         "60000", "Efectivo");
-    (void)c1;
-    fin.registrar_compra(fin.proveedores()[2].id, "Garrafas", "42000");
+    // Suppliers by name: Distribuidora Norte, Gas Rosario, Lavadero del Sur.
+    fin.registrar_compra(fin.proveedores()[2].id, "Sábanas y toallas", "185000", "", "18000",
+                         "Efectivo");
+    fin.registrar_compra(fin.proveedores()[1].id, "Garrafas", "42000");
+    fin.registrar_compra(fin.proveedores()[0].id, "Lavandina y detergente", "23800", "", "23800",
+                         "Transferencia");
     fijar_dia(2024, 6, 20, 23, 52);
 
     bool ok = true;

@@ -94,7 +94,13 @@ std::string leer_bytes(const fs::path& ruta) {
 ServidorSmtpPrueba::ServidorSmtpPrueba(ModoServidor modo, const std::string& usuario,
                                        const std::string& contrasena, bool otro_nombre) {
     const auto& c = certificados_prueba();
+    // The folder comes from the build: a compiler cache may turn __FILE__ into
+    // a path relative to the build folder, which the tests do not run in.
+#ifdef QUENDAL_PRUEBAS_CORREO_DIR
+    fs::path script = fs::path(QUENDAL_PRUEBAS_CORREO_DIR) / "servidor_smtp.py";
+#else
     fs::path script = fs::path(__FILE__).parent_path() / "servidor_smtp.py";
+#endif
     QStringList argumentos{
         QString::fromStdString(script.string()),
         "--modo",

@@ -321,3 +321,60 @@ TEST_F(CajaUI, el_recordatorio_y_la_salida_cierran_la_caja_con_el_dialogo_real) 
 }
 
 } // namespace
+
+namespace {
+
+using namespace quendal;
+using pruebas::Mostrado;
+
+class CajaYRecepcion : public pruebas::FinanzasPrueba {};
+
+TEST_F(CajaYRecepcion, la_sena_y_el_cobro_del_check_in_pasan_una_vez_abierta_la_caja) {
+    habitacion("101", "1", 2);
+    Quendal v(duenio_);
+    v.recepcion_ui().form_reserva();
+    QWidget* form = ventana("nuevaReservaVentana");
+    ASSERT_NE(form, nullptr);
+    escribir(form, "nombreLineEdit", "Ana");
+    escribir(form, "apellidoLineEdit", "Pérez");
+    escribir(form, "personasLineEdit", "1");
+    pulsar(form, "buscarButton");
+    pulsar(form, "tarjeta101Button");
+    escribir(form, "totalLineEdit", "10000");
+    escribir(form, "senaLineEdit", "3000");
+    pulsar(form, "guardarButton");
+    ASSERT_FALSE(dialogos_.mostrados().empty());
+    EXPECT_EQ(dialogos_.mostrados().back().tipo, "error");
+    EXPECT_EQ(dialogos_.mostrados().back().texto,
+              "Primero debe abrir la caja del día para registrar cobros o pagos.");
+    EXPECT_TRUE(hotel_.listar_reservas().empty());
+
+    // The receptionist opens the box from the cash page and saves again.
+    v.mostrar_caja();
+    pulsar(v.area(), "abrirCajaButton");
+    escribir(ventana("abrirCajaDialogo"), "fondoLineEdit", "15000");
+    pulsar(ventana("abrirCajaDialogo"), "accionButton");
+    dialogos_.olvidar();
+    pulsar(form, "guardarButton");
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{{"informacion", "Reserva", "Reserva creada correctamente."}}));
+    const auto reservas = hotel_.listar_reservas();
+    ASSERT_EQ(reservas.size(), 1u);
+    const std::int64_t r = reservas[0].id;
+
+    v.recepcion_ui()._accion_checkin(r);
+    QWidget* checkin = ventana("checkinDialogo");
+    ASSERT_NE(checkin, nullptr);
+    EXPECT_EQ(hijo<QLineEdit>(checkin, "importeLineEdit")->text(), "7000,00");
+    dialogos_.responder(Respuesta::si);
+    pulsar(checkin, "accionButton");
+    EXPECT_EQ(finanzas_.balance_reserva(r).estado, "CHECK-IN");
+    EXPECT_EQ(finanzas_.balance_reserva(r).saldo, 0);
+
+    v.mostrar_caja();
+    EXPECT_EQ(etiqueta(v.area(), "ingresosLabel"), "$ 10.000,00");
+    EXPECT_EQ(etiqueta(v.area(), "efectivoEsperadoLabel"), "$ 25.000,00");
+    EXPECT_EQ(filas(v.area()->findChild<ArbolHotel*>("movimientosTree")).size(), 2u);
+}
+
+} // namespace
