@@ -4,6 +4,7 @@
 #include "main/recepcion_ui.h"
 
 #include "botones_legibles/boton_legible.h"
+#include "finanzas_ui/finanzas_ui.h"
 #include "hotel_service/hotel_service.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/ajustar_ventana.h"
@@ -165,6 +166,8 @@ void RecepcionUI::mostrar_mapa() {
     QWidget* area = v_.area();
     const HotelService hotel;
 
+    if (v_._puede("caja_abrir") || v_._puede("caja_cerrar"))
+        v_.finanzas_ui()._mostrar_alertas_caja(area, v_._puede("caja_abrir"));
     tarjetas_resumen(area, hotel.resumen_hoy());
     auto* nota = etiqueta(area,
                           QStringLiteral("Las reservas próximas cambian de estado cuando faltan 3 "

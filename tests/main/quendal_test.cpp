@@ -17,6 +17,7 @@
 #include "utils/fechas.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
@@ -243,13 +244,22 @@ TEST_F(VentanaPrincipal, las_operaciones_de_turno_piden_el_turno_propio_abierto_
     FinanzasService().abrir_caja("1000");
     const Mostrado turno_necesario{"advertencia", "Turno necesario",
                                    "El empleado sólo puede operar su turno abierto."};
-    const Mostrado movimiento{"informacion", "Nuevo movimiento de caja", TEXTO_NO_DISPONIBLE};
-    const Mostrado pagos{"informacion", "Pagos y saldos", TEXTO_NO_DISPONIBLE};
+    // The movement dialog, when it opens; closed again at once.
+    auto dialogo_abierto = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "movimientoDialogo" && sigue_abierta(w)) {
+                static_cast<ToplevelSeguro*>(w)->destroy();
+                procesar_eventos();
+                return true;
+            }
+        return false;
+    };
 
     Quendal va(ana);
     va._dialog_movimiento();
     va.ventana_pagos_reserva(1);
     EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{turno_necesario, turno_necesario}));
+    EXPECT_FALSE(dialogo_abierto());
 
     Operaciones().abrir_turno("Beto", beto.id); // someone else's shift
     dialogos_.olvidar();
@@ -260,13 +270,15 @@ TEST_F(VentanaPrincipal, las_operaciones_de_turno_piden_el_turno_propio_abierto_
     Quendal vb(beto); // the shift's owner
     dialogos_.olvidar();
     vb._dialog_movimiento();
-    vb.ventana_pagos_reserva(1);
-    EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{movimiento, pagos}));
+    vb.ventana_pagos_reserva(1); // passes the gates; there is no reservation 1 to show
+    EXPECT_TRUE(dialogos_.mostrados().empty());
+    EXPECT_TRUE(dialogo_abierto());
 
     Quendal vd(duenio_); // administrators are exempt
     dialogos_.olvidar();
     vd._dialog_movimiento();
-    EXPECT_EQ(dialogos_.mostrados(), std::vector<Mostrado>{movimiento});
+    EXPECT_TRUE(dialogos_.mostrados().empty());
+    EXPECT_TRUE(dialogo_abierto());
     EXPECT_TRUE(vd._turno_disponible());
 }
 
@@ -289,9 +301,10 @@ TEST_F(VentanaPrincipal, los_usuarios_son_solo_del_administrador) {
 TEST_F(VentanaPrincipal, limpiar_area_deja_solo_la_pagina_nueva) {
     Quendal v(duenio_);
     v.findChild<BotonLegible*>("reservasButton")->click();
-    v.findChild<BotonLegible*>("proveedoresButton")->click();
-    EXPECT_EQ(v.titulo(), "Proveedores");
-    EXPECT_EQ(texto_area(v), TEXTO_NO_DISPONIBLE);
+    v.findChild<BotonLegible*>("cierresButton")->click();
+    EXPECT_EQ(v.titulo(), "Cierres e informes de caja");
+    EXPECT_TRUE(texto_area(v).startsWith("Seleccioná una caja cerrada"))
+        << texto_area(v).toStdString();
     v.limpiar_area();
     EXPECT_EQ(texto_area(v), "");
     EXPECT_EQ(v.area()->layout()->count(), 0);
@@ -364,6 +377,11 @@ TEST_F(CajaDeLaVentana, salir_con_la_caja_de_hoy_abierta_pregunta_y_respeta_cada
     v.close();
     EXPECT_FALSE(v.destruida());
     EXPECT_TRUE(v.isVisible());
+    auto* cierre = v.findChild<ToplevelSeguro*>("cerrarCajaDialogo");
+    ASSERT_NE(cierre, nullptr);
+    EXPECT_EQ(cierre->windowTitle(), "Cerrar caja del 20/06/2024");
+    cierre->destroy();
+    procesar_eventos();
     EXPECT_TRUE(servidor_iniciado());
 
     dialogos_.responder(Respuesta::no);
@@ -371,10 +389,7 @@ TEST_F(CajaDeLaVentana, salir_con_la_caja_de_hoy_abierta_pregunta_y_respeta_cada
     EXPECT_TRUE(v.destruida());
     EXPECT_FALSE(v.isVisible());
     EXPECT_FALSE(servidor_iniciado()); // the phone panel stops with the program
-    EXPECT_EQ(
-        dialogos_.mostrados(),
-        (std::vector<Mostrado>{
-            pregunta, pregunta, {"informacion", "Cerrar caja", TEXTO_NO_DISPONIBLE}, pregunta}));
+    EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{pregunta, pregunta, pregunta}));
     EXPECT_EQ(dialogos_.mostrados().front().padre, &v);
     EXPECT_EQ(FinanzasService().caja_hoy()->estado, "ABIERTA");
 }
@@ -425,9 +440,11 @@ TEST_F(CajaDeLaVentana, tres_cajas_anteriores_abiertas_recuerdan_la_mas_vieja_a_
                   {"si_no", "Cierre de caja pendiente",
                    "La caja del día 15/06/2024 no fue cerrada. ¿Desea cerrarla ahora y generar el "
                    "PDF con todos sus movimientos?\n\nTambién hay 2 caja(s) anterior(es) sin "
-                   "cerrar."},
-                  {"informacion", "Cerrar caja", TEXTO_NO_DISPONIBLE}}));
+                   "cerrar."}}));
     EXPECT_EQ(dialogos_.mostrados().front().padre, &v);
+    auto* cierre = v.findChild<ToplevelSeguro*>("cerrarCajaDialogo");
+    ASSERT_NE(cierre, nullptr);
+    EXPECT_EQ(cierre->windowTitle(), "Cerrar caja del 15/06/2024");
 }
 
 TEST_F(CajaDeLaVentana,
