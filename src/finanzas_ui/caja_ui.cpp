@@ -6,6 +6,7 @@
 #include "finanzas/finanzas_service.h"
 #include "finanzas_ui/campos_finanzas.h"
 #include "finanzas_ui/piezas_finanzas.h"
+#include "main/copias_ui.h"
 #include "main/quendal.h"
 #include "operaciones/operaciones.h"
 #include "utils/fechas.h"
@@ -424,6 +425,8 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
                             QString::fromUtf8(e.what()));
                 }
             }
+            // A checked copy of the day's closed books.
+            copia_automatica_avisando(MotivoCopia::cierre, &v_);
             if (seguir)
                 seguir();
         });

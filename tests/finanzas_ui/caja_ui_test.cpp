@@ -1,5 +1,6 @@
 #include "finanzas_prueba.h"
 
+#include "copias/copias.h"
 #include "finanzas_ui/finanzas_ui.h"
 #include "operaciones/operaciones.h"
 #include "rutas/rutas.h"
@@ -107,6 +108,11 @@ TEST_F(CajaUI, la_jornada_completa_abre_registra_resume_y_cierra_con_diferencia)
                                       "¿Confirmar el cierre definitivo de la caja del 20/06/2024?"},
                                      {"aplicacion", "", pdf.string()}}));
     EXPECT_EQ(ventana("cerrarCajaDialogo"), nullptr);
+    // The closed day's books are copied and checked at once.
+    const auto copias = listar_copias();
+    ASSERT_FALSE(copias.empty());
+    EXPECT_EQ(copias.front().motivo, MOTIVO_CIERRE);
+    EXPECT_TRUE(copias.front().verificada());
     EXPECT_EQ(etiqueta(v.area(), "cajaEncabezadoLabel"), "Caja 2024-06-20  ·  CERRADA");
     EXPECT_EQ(etiqueta(v.area(), "contadoLabel"),
               "Efectivo contado: $ 16.695,00 | Diferencia: \u2212$ 5,00");
