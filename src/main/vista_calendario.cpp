@@ -228,6 +228,9 @@ void VistaCalendario::asegurar_visible() {
         return;
     const int y = lineas_[static_cast<std::size_t>(linea)].y;
     const int alto_visible = viewport()->height() - ALTO_ENCABEZADO;
+    const int ancho_visible = viewport()->width() - ANCHO_CABECERA;
+    if (alto_visible < ALTO_FILA || ancho_visible < ancho_dia())
+        return; // not laid out yet: nothing to scroll to
     QScrollBar* v = verticalScrollBar();
     if (y < v->value())
         v->setValue(
@@ -235,7 +238,6 @@ void VistaCalendario::asegurar_visible() {
     else if (y + ALTO_FILA > v->value() + alto_visible)
         v->setValue(y + ALTO_FILA - alto_visible);
     const int x = dia_sel_ * ancho_dia();
-    const int ancho_visible = viewport()->width() - ANCHO_CABECERA;
     QScrollBar* h = horizontalScrollBar();
     if (x < h->value())
         h->setValue(x);
@@ -370,11 +372,18 @@ void VistaCalendario::paintEvent(QPaintEvent*) {
             const int d1 = b.fecha_hasta ? dia_de(sumar_dias(*b.fecha_hasta, 1)) : dias();
             const QRect r(x_de(d0) + 1, y + 3, (d1 - d0) * ad - 2, ALTO_FILA - 6);
             rayado(p, r, QColor("#8b93a1"));
+            // The reason on a dark label, so the hatching does not cross the letters.
             p.setFont(normal);
-            p.setPen(QColor("#e5e7eb"));
-            const QString texto = QStringLiteral("Fuera de servicio · ") + q(b.motivo);
-            p.drawText(r.adjusted(6, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       p.fontMetrics().elidedText(texto, Qt::ElideRight, r.width() - 10));
+            const QString texto =
+                p.fontMetrics().elidedText(QStringLiteral("Fuera de servicio · ") + q(b.motivo),
+                                           Qt::ElideRight, r.width() - 12);
+            if (!texto.isEmpty() && r.width() > 24) {
+                const QRect etiqueta(r.left() + 4, r.top() + 3,
+                                     p.fontMetrics().horizontalAdvance(texto) + 8, r.height() - 6);
+                p.fillRect(etiqueta, QColor("#2b2f36"));
+                p.setPen(QColor("#e5e7eb"));
+                p.drawText(etiqueta, Qt::AlignCenter, texto);
+            }
         }
         for (const auto& b : f.reservas) {
             const int d0 = dia_de(b.fecha_entrada);
@@ -385,14 +394,14 @@ void VistaCalendario::paintEvent(QPaintEvent*) {
             p.setBrush(QColor(color_barra(b, hoy_)));
             p.drawRoundedRect(r, 5, 5);
             p.setRenderHint(QPainter::Antialiasing, false);
-            // The surname, whole when it fits, shortened when at least a few letters do.
+            // The surname, whole when it fits, else its first letters (the tooltip has it all).
             p.setFont(negrita);
             p.setPen(QColor(b.estado == "FINALIZADA" ? "#d4d4d8" : "#ffffff"));
             const QString apellido = q(b.apellido);
             const QRect texto = r.adjusted(6, 0, -4, 0);
             const QString visible =
                 p.fontMetrics().elidedText(apellido, Qt::ElideRight, texto.width());
-            if (visible == apellido || visible.size() >= 4)
+            if (visible == apellido || visible.size() >= 3)
                 p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft, visible);
         }
         if (l.fila == fila_sel_ && dia_sel_ >= 0) {

@@ -24,6 +24,13 @@ protected:
         h201_ = habitacion("201", "2");
         reserva_ = reservar(h101_, 1, 4, "Ana Pérez", 90000);
     }
+    // The window on a laptop's screen, showing the calendar.
+    static void abrir(Quendal& v) {
+        v.resize(1366, 768);
+        v.show();
+        v.mostrar_calendario();
+        procesar_eventos();
+    }
     static VistaCalendario* vista(const Quendal& v) {
         return v.area()->findChild<VistaCalendario*>("calendarioVista");
     }
@@ -41,7 +48,7 @@ protected:
 TEST_F(CalendarioPagina, doble_clic_en_una_barra_abre_la_reserva) {
     hotel_chico();
     Quendal v(duenio_);
-    v.mostrar_calendario();
+    abrir(v);
     EXPECT_EQ(v.titulo(), "Calendario de ocupación");
     auto* c = vista(v);
     ASSERT_NE(c, nullptr);
@@ -69,7 +76,7 @@ TEST_F(CalendarioPagina, doble_clic_en_una_barra_abre_la_reserva) {
 TEST_F(CalendarioPagina, enter_en_un_dia_libre_abre_la_nueva_reserva_con_habitacion_y_llegada) {
     hotel_chico();
     Quendal v(duenio_);
-    v.mostrar_calendario();
+    abrir(v);
     auto* c = vista(v);
     ASSERT_NE(c, nullptr);
     // The first room and today start selected; the arrows move to 102, three days on.
@@ -103,7 +110,7 @@ TEST_F(CalendarioPagina, un_dia_bloqueado_o_pasado_no_abre_el_formulario) {
     hotel_chico();
     hotel_.poner_fuera_servicio(h102_, dia(2), dia(6), "Pintura");
     Quendal v(duenio_);
-    v.mostrar_calendario();
+    abrir(v);
     // A week back, so that yesterday is shown.
     v.area()->findChild<QPushButton*>("semanaAnteriorButton")->click();
     procesar_eventos();
@@ -133,7 +140,7 @@ TEST_F(CalendarioPagina, un_dia_bloqueado_o_pasado_no_abre_el_formulario) {
 TEST_F(CalendarioPagina, los_botones_mueven_el_periodo_y_cambian_su_largo) {
     hotel_chico();
     Quendal v(duenio_);
-    v.mostrar_calendario();
+    abrir(v);
     auto* c = vista(v);
     auto* rango = v.area()->findChild<QLabel*>("rangoLabel");
     const auto pulsar_boton = [&](const char* nombre) {
