@@ -1,6 +1,9 @@
 // The front desk's heaviest reads on a hotel of ten years: the room map, the
 // free rooms of a week, the reservation list, the guest search and the stay
-// history. Targets: the whole map under 25 ms, every list or search under 50 ms.
+// history, the occupancy calendar and the owner's figures. Targets: the whole
+// map and the calendar of 200 rooms by 30 days under 25 ms, every list or
+// search under 50 ms, the figures of a year under 100 ms.
+#include "estadisticas/estadisticas.h"
 #include "generador_hotel.h"
 #include "hotel_service/hotel_service.h"
 
@@ -88,5 +91,40 @@ void BM_historial(benchmark::State& state) {
         benchmark::DoNotOptimize(h.historial("Pere"));
 }
 BENCHMARK(BM_historial)->Unit(benchmark::kMillisecond);
+
+// The occupancy calendar of every room over the coming 30 days.
+void BM_calendario_30_dias(benchmark::State& state) {
+    const auto& h = hotel();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.calendario_ocupacion(quendal::bench::HOY, 30));
+}
+BENCHMARK(BM_calendario_30_dias)->Unit(benchmark::kMillisecond);
+
+// The same over the 30 days that began two weeks ago, finished stays included.
+void BM_calendario_30_dias_con_pasado(benchmark::State& state) {
+    const auto& h = hotel();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            h.calendario_ocupacion(quendal::sumar_dias(quendal::bench::HOY, -14), 30));
+}
+BENCHMARK(BM_calendario_30_dias_con_pasado)->Unit(benchmark::kMillisecond);
+
+// The owner's figures of the benchmark's current year, month by month.
+void BM_cifras_del_anio(benchmark::State& state) {
+    hotel();
+    const quendal::EstadisticasService estadisticas;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(estadisticas.cifras_anio(2026));
+}
+BENCHMARK(BM_cifras_del_anio)->Unit(benchmark::kMillisecond);
+
+// One month with its day-by-day chart.
+void BM_cifras_de_un_mes(benchmark::State& state) {
+    hotel();
+    const quendal::EstadisticasService estadisticas;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(estadisticas.cifras_mes(2026, 5));
+}
+BENCHMARK(BM_cifras_de_un_mes)->Unit(benchmark::kMillisecond);
 
 } // namespace

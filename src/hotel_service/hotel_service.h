@@ -6,6 +6,7 @@
 // Stateless: every operation opens its own connection and runs as one block
 // of work. Operations that check and then write take the write lock first.
 #include "database/conexion.h"
+#include "hotel_service/calendario.h"
 #include "hotel_service/estado_habitacion.h"
 #include "hotel_service/habitacion.h"
 #include "hotel_service/huesped.h"
@@ -130,6 +131,13 @@ public:
     void habilitar_habitacion(std::int64_t habitacion_id) const;
     std::optional<FueraServicio> detalle_fuera_servicio_actual(std::int64_t habitacion_id) const;
     std::vector<FueraServicio> listar_fuera_servicio() const;
+
+    // --- Occupancy calendar --------------------------------------------------
+    // Every active room over `dias` days from `desde` (1 to 366), from one
+    // read block: stays in RESERVADA, CHECK-IN or FINALIZADA that hold a
+    // night of the period, active out-of-service periods touching it, and
+    // active revision records.
+    CalendarioOcupacion calendario_ocupacion(const std::string& desde, int dias) const;
 
     // --- History -----------------------------------------------------------
     // Finished, cancelled and no-show stays, latest first (at most 1000).

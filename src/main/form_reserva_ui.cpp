@@ -112,7 +112,9 @@ bool solo_digitos(const QString& s) {
 
 } // namespace
 
-void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preseleccionada) {
+void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion,
+                               std::optional<std::string> entrada_inicial,
+                               std::optional<std::string> salida_inicial) {
     if (!v_._autorizar("reservas_crear") || !v_._turno_disponible() ||
         v_._mostrar_ventana_ya_abierta(NUEVA_RESERVA))
         return;
@@ -122,7 +124,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
         return;
     }
     auto estado = std::make_shared<EstadoForm>();
-    estado->preseleccionada = habitacion_preseleccionada;
+    estado->preseleccionada = habitacion;
 
     auto* win = new ToplevelSeguro(&v_, QStringLiteral("Nueva reserva"));
     win->setObjectName("nuevaReservaVentana");
@@ -171,10 +173,12 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
 
     etiqueta(cuerpo, QStringLiteral("Datos de la estadía"), 18, true);
     auto* fechas = new QHBoxLayout;
-    auto* entrada = new SelectorFecha(cuerpo, QStringLiteral("Check-in"), hoy());
+    const std::string llegada = entrada_inicial.value_or(hoy_db());
+    auto* entrada = new SelectorFecha(cuerpo, QStringLiteral("Check-in"), fecha_desde_db(llegada));
     entrada->setObjectName("entradaSelectorFecha");
-    auto* salida = new SelectorFecha(cuerpo, QStringLiteral("Check-out"),
-                                     fecha_desde_db(sumar_dias(hoy_db(), 1)));
+    auto* salida =
+        new SelectorFecha(cuerpo, QStringLiteral("Check-out"),
+                          fecha_desde_db(salida_inicial.value_or(sumar_dias(llegada, 1))));
     salida->setObjectName("salidaSelectorFecha");
     fechas->addWidget(entrada);
     fechas->addWidget(salida);
@@ -479,7 +483,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
 
     win->show();
     win->raise();
-    if (habitacion_preseleccionada)
+    if (habitacion)
         buscar_libres();
 }
 

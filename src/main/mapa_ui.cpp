@@ -6,6 +6,7 @@
 #include "botones_legibles/boton_legible.h"
 #include "finanzas_ui/finanzas_ui.h"
 #include "hotel_service/hotel_service.h"
+#include "main/aspecto_estado.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
@@ -32,35 +33,6 @@ QString q(const std::string& s) {
 
 QString o_guion(const std::string& s) {
     return s.empty() ? QStringLiteral("-") : q(s);
-}
-
-struct AspectoEstado {
-    std::string_view codigo;
-    const char* color;
-    const char* nombre;
-};
-
-constexpr AspectoEstado ASPECTOS[] = {
-    {estado_dia::DISPONIBLE, "#1f9d55", "Disponible"},
-    {estado_dia::OCUPADA, "#b8322a", "Ocupada"},
-    {estado_dia::RESERVADA_HOY, "#c56a12", "Reserva para hoy"},
-    {estado_dia::RESERVA_CERCANA, "#b7791f", "Reserva próxima"},
-    {estado_dia::RESERVADA_FUTURA, "#315a8a", "Reserva futura"},
-    {estado_dia::PENDIENTE_REVISION, "#6b7280", "Pendiente de revisión"},
-};
-
-QString color_estado(const std::string& codigo) {
-    for (const auto& a : ASPECTOS)
-        if (a.codigo == codigo)
-            return QString::fromUtf8(a.color);
-    return QStringLiteral("#3a7ebf");
-}
-
-QString nombre_estado(const std::string& codigo) {
-    for (const auto& a : ASPECTOS)
-        if (a.codigo == codigo)
-            return QString::fromUtf8(a.nombre);
-    return q(codigo);
 }
 
 QLabel* etiqueta(QWidget* padre, const QString& texto, int size, bool negrita = false,

@@ -4,6 +4,7 @@
 #include "finanzas/finanzas_service.h"
 #include "finanzas_ui/finanzas_ui.h"
 #include "main/campo_digitos.h"
+#include "main/ocupacion_ingresos_ui.h"
 #include "main/recepcion_ui.h"
 #include "operaciones/operaciones.h"
 #include "operaciones_ui/operaciones_ui.h"
@@ -50,6 +51,8 @@ const BotonMenu RECEPCION[] = {
     {"➕  AGREGAR HABITACIONES", &Quendal::mostrar_habitaciones, "habitaciones_ver",
      "habitacionesButton"},
     {"📅  RESERVAS", &Quendal::mostrar_reservas, "reservas_ver", "reservasButton"},
+    {"📆  CALENDARIO DE\nOCUPACIÓN", &Quendal::mostrar_calendario, "reservas_ver",
+     "calendarioButton"},
     {"🔎  CONSULTAR\nDISPONIBILIDAD", &Quendal::mostrar_disponibilidad, "disponibilidad",
      "disponibilidadButton"},
     {"👤  HUÉSPEDES", &Quendal::mostrar_huespedes, "huespedes", "huespedesButton"},
@@ -66,6 +69,8 @@ const BotonMenu ADMINISTRACION[] = {
      "pendientesButton"},
     {"📊  CIERRES E INFORMES", &Quendal::mostrar_cierres_financieros, "caja_historico",
      "cierresButton"},
+    {"📈  OCUPACIÓN E INGRESOS", &Quendal::mostrar_ocupacion_ingresos, "caja_historico",
+     "ocupacionButton"},
     {"🕒  TURNOS Y NOVEDADES", &Quendal::mostrar_turnos, "turnos", "turnosButton"},
     {"📨  CORREO DE CIERRES", &Quendal::mostrar_correo_hotel, "email_config", "correoButton"},
     {"🧾  SOLICITAR FACTURA", &Quendal::mostrar_facturacion, "facturacion_gestionar",
@@ -414,6 +419,11 @@ void Quendal::mostrar_reservas() {
         recepcion_ui_->mostrar_reservas();
 }
 
+void Quendal::mostrar_calendario() {
+    if (_autorizar("reservas_ver"))
+        recepcion_ui_->mostrar_calendario();
+}
+
 void Quendal::mostrar_disponibilidad() {
     if (_autorizar("disponibilidad"))
         recepcion_ui_->mostrar_disponibilidad();
@@ -482,6 +492,11 @@ void Quendal::mostrar_pendientes_financieros() {
 void Quendal::mostrar_cierres_financieros() {
     if (_autorizar("caja_historico"))
         finanzas_ui_->mostrar_cierres_financieros();
+}
+
+void Quendal::mostrar_ocupacion_ingresos() {
+    if (_autorizar("caja_historico"))
+        pagina_ocupacion_ingresos(*this);
 }
 
 void Quendal::mostrar_turnos() {

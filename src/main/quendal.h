@@ -111,6 +111,7 @@ public:
     void mostrar_mapa();
     void mostrar_habitaciones();
     void mostrar_reservas();
+    void mostrar_calendario();
     void mostrar_disponibilidad();
     void mostrar_huespedes();
     void mostrar_fuera_servicio();
@@ -127,6 +128,7 @@ public:
     void mostrar_proveedores();
     void mostrar_pendientes_financieros();
     void mostrar_cierres_financieros();
+    void mostrar_ocupacion_ingresos();
     void mostrar_turnos();
     void mostrar_correo_hotel();
     void mostrar_facturacion();

@@ -23,6 +23,7 @@ public:
     void mostrar_mapa();
     void mostrar_habitaciones();
     void mostrar_reservas();
+    void mostrar_calendario();
     void mostrar_disponibilidad();
     void mostrar_huespedes();
     void mostrar_fuera_servicio();
@@ -33,8 +34,12 @@ public:
 
     // The room's detail window (no gate of its own).
     void detalle_habitacion(std::int64_t habitacion_id);
-    // The new-reservation form, with a room chosen in advance from the map.
-    void form_reserva(std::optional<std::int64_t> habitacion_preseleccionada = std::nullopt);
+    // The new-reservation form, with a room chosen in advance (map, calendar)
+    // and the stay's dates filled in; the departure defaults to the day after
+    // the arrival.
+    void form_reserva(std::optional<std::int64_t> habitacion = std::nullopt,
+                      std::optional<std::string> entrada = {},
+                      std::optional<std::string> salida = {});
     void form_editar_reserva(std::optional<std::int64_t> reserva_id);
 
     // Desk actions on one reservation; each applies its gates first and

@@ -6,6 +6,7 @@
 #include "hotel_service/hotel_service.h"
 #include "main/arbol_hotel.h"
 #include "main/campo_digitos.h"
+#include "main/exportar_lista.h"
 #include "operaciones_ui/operaciones_ui.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
@@ -93,6 +94,8 @@ void RecepcionUI::mostrar_reservas() {
          {"estado", 115},
          {"celular", 150}},
         20);
+    fila->insertWidget(fila->count() - 1,
+                       boton_exportar(v_, fila_w, arbol, QStringLiteral("reservas.csv")));
     QPointer<ArbolHotel> tabla(arbol);
     const auto recargar = [tabla, buscar, cerradas] {
         if (tabla)

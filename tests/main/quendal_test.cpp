@@ -93,11 +93,12 @@ TEST_F(VentanaPrincipal, el_administrador_ve_todo_el_menu_con_usuarios_al_final)
     Quendal v(duenio_);
     EXPECT_EQ(
         menu(v),
-        (QStringList{"mapaButton", "habitacionesButton", "reservasButton", "disponibilidadButton",
-                     "huespedesButton", "fueraServicioButton", "historialButton", "cajaButton",
-                     "comprasButton", "proveedoresButton", "pendientesButton", "cierresButton",
-                     "turnosButton", "correoButton", "facturacionButton", "panelMovilButton",
-                     "copiasButton", "usuariosButton"}));
+        (QStringList{"mapaButton", "habitacionesButton", "reservasButton", "calendarioButton",
+                     "disponibilidadButton", "huespedesButton", "fueraServicioButton",
+                     "historialButton", "cajaButton", "comprasButton", "proveedoresButton",
+                     "pendientesButton", "cierresButton", "ocupacionButton", "turnosButton",
+                     "correoButton", "facturacionButton", "panelMovilButton", "copiasButton",
+                     "usuariosButton"}));
     auto* caja = v.findChild<BotonLegible*>("cajaButton");
     EXPECT_EQ(caja->text(), "💰 CAJA DIARIA");
     EXPECT_EQ(caja->height(), 41);
@@ -140,7 +141,7 @@ TEST_F(VentanaPrincipal, un_empleado_sin_mapa_empieza_en_reservas_y_no_en_turnos
         pruebas::crear_empleado(duenio_, "ana", std::set<std::string>{"turnos", "reservas_ver"});
     Quendal v(e);
     EXPECT_EQ(v.titulo(), "Reservas");
-    EXPECT_EQ(menu(v), (QStringList{"reservasButton", "turnosButton"}));
+    EXPECT_EQ(menu(v), (QStringList{"reservasButton", "calendarioButton", "turnosButton"}));
 }
 
 TEST_F(VentanaPrincipal, la_primera_pagina_sigue_su_orden_de_preferencia) {

@@ -82,9 +82,11 @@ TEST_F(ListaReservas, los_botones_siguen_los_permisos_del_usuario) {
     v.mostrar_reservas();
     QStringList nombres;
     for (auto* b : v.area()->findChildren<QPushButton*>())
-        if (b->objectName() != "buscarButton")
+        if (b->objectName() != "buscarButton" && b->objectName() != "exportarButton")
             nombres << b->objectName();
     EXPECT_EQ(nombres, (QStringList{"verDetalleButton", "checkinButton", "ticketButton"}));
+    // Whoever sees the list may take it to a spreadsheet.
+    EXPECT_NE(v.area()->findChild<QPushButton*>("exportarButton"), nullptr);
 }
 
 TEST_F(ListaReservas, el_formulario_de_edicion_cambia_habitacion_personas_y_observaciones) {

@@ -1,0 +1,126 @@
+// The occupancy calendar: rooms against days, read in one block.
+#include "database/database.h"
+#include "hotel_service/hotel_service.h"
+#include "hotel_service/lectura_filas.h"
+#include "utils/errores.h"
+#include "utils/fechas.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace quendal {
+
+namespace {
+
+// The longest run of days one calendar reads.
+constexpr int DIAS_MAXIMOS = 366;
+
+// Stays of the period with the holder and the net paid. Live stays come from
+// the state index; finished ones from the check-out index, starting at the
+// period's first day, so ten years of history are never scanned (the + keeps
+// the planner off the state index, where finished stays are most rows).
+constexpr const char* SQL_BARRAS =
+    "SELECT r.id, r.habitacion_id, r.fecha_entrada, r.fecha_salida, r.estado, r.checkout_real,"
+    " r.cantidad_personas, r.total_centavos, t.nombre, t.apellido,"
+    " (SELECT COALESCE(SUM(CASE p.tipo WHEN 'PAGO' THEN p.importe_centavos"
+    "   WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0)"
+    "   FROM pagos_reserva p WHERE p.reserva_id = r.id) AS pagado"
+    " FROM reservas r JOIN huespedes t ON t.id = r.titular_id"
+    " WHERE r.estado IN ('RESERVADA', 'CHECK-IN') AND r.fecha_entrada < ?2"
+    " AND r.fecha_salida > ?1"
+    " UNION ALL "
+    "SELECT r.id, r.habitacion_id, r.fecha_entrada, r.fecha_salida, r.estado, r.checkout_real,"
+    " r.cantidad_personas, r.total_centavos, t.nombre, t.apellido,"
+    " (SELECT COALESCE(SUM(CASE p.tipo WHEN 'PAGO' THEN p.importe_centavos"
+    "   WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0)"
+    "   FROM pagos_reserva p WHERE p.reserva_id = r.id) AS pagado"
+    " FROM reservas r JOIN huespedes t ON t.id = r.titular_id"
+    " WHERE COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) >= ?1"
+    " AND +r.estado = 'FINALIZADA' AND r.fecha_entrada < ?2";
+
+constexpr const char* SQL_BLOQUEOS =
+    "SELECT id, habitacion_id, fecha_desde, fecha_hasta, motivo FROM fuera_servicio"
+    " WHERE activo = 1 AND fecha_desde < ?2"
+    " AND (fecha_hasta IS NULL OR fecha_hasta = '' OR fecha_hasta >= ?1)"
+    " ORDER BY fecha_desde, id";
+
+BarraCalendario barra(const Fila& f) {
+    BarraCalendario b{f.entero("id"),
+                      f.entero("habitacion_id"),
+                      f.texto("fecha_entrada"),
+                      f.texto("fecha_salida"),
+                      f.texto("estado"),
+                      f.texto("nombre"),
+                      f.texto("apellido"),
+                      f.entero("cantidad_personas"),
+                      f.entero_o_nulo("total_centavos").value_or(0),
+                      f.entero("pagado"),
+                      0};
+    b.saldo = std::max<std::int64_t>(0, b.total_centavos - b.pagado);
+    b.fecha_salida =
+        salida_efectiva(b.estado, b.fecha_entrada, b.fecha_salida, f.texto_o_nulo("checkout_real"));
+    return b;
+}
+
+} // namespace
+
+std::string salida_efectiva(const std::string& estado, const std::string& fecha_entrada,
+                            const std::string& fecha_salida,
+                            const std::optional<std::string>& checkout_real) {
+    if (estado != estado_reserva::FINALIZADA || !checkout_real || checkout_real->size() < 10)
+        return fecha_salida;
+    const std::string dia = checkout_real->substr(0, 10);
+    if (dia >= fecha_salida)
+        return fecha_salida;
+    return std::max(dia, sumar_dias(fecha_entrada, 1));
+}
+
+CalendarioOcupacion HotelService::calendario_ocupacion(const std::string& desde, int dias) const {
+    if (dias < 1 || dias > DIAS_MAXIMOS)
+        throw ErrorValidacion("El calendario muestra entre 1 y 366 días.");
+    fecha_desde_db(desde); // refuses a malformed date
+    CalendarioOcupacion c{desde, sumar_dias(desde, dias), {}};
+    return bloque_lectura([&](ClosingConnection& con) {
+        std::map<std::int64_t, std::vector<BarraCalendario>> barras;
+        for (const auto& f : con.consultar(SQL_BARRAS, {c.desde, c.hasta})) {
+            BarraCalendario b = barra(f);
+            if (b.fecha_salida > c.desde)
+                barras[b.habitacion_id].push_back(std::move(b));
+        }
+        std::map<std::int64_t, std::vector<BloqueoCalendario>> bloqueos;
+        for (const auto& f : con.consultar(SQL_BLOQUEOS, {c.desde, c.hasta})) {
+            std::optional<std::string> hasta = f.texto_o_nulo("fecha_hasta");
+            if (hasta && hasta->empty())
+                hasta.reset();
+            bloqueos[f.entero("habitacion_id")].push_back(
+                {f.entero("id"), f.texto("fecha_desde"), std::move(hasta), f.texto("motivo")});
+        }
+        // The latest active record of each room.
+        std::map<std::int64_t, std::string> revisiones;
+        for (const auto& f : con.consultar("SELECT habitacion_id, motivo FROM revision_habitaciones"
+                                           " WHERE activo = 1 ORDER BY id DESC"))
+            revisiones.try_emplace(f.entero("habitacion_id"), f.texto("motivo"));
+
+        for (auto& h : _activas_tx(con, patron_busqueda(""))) {
+            FilaCalendario fila{std::move(h), std::nullopt, {}, {}};
+            const std::int64_t id = fila.habitacion.id;
+            if (auto it = revisiones.find(id); it != revisiones.end())
+                fila.motivo_revision = it->second;
+            if (auto it = barras.find(id); it != barras.end()) {
+                fila.reservas = std::move(it->second);
+                std::sort(fila.reservas.begin(), fila.reservas.end(),
+                          [](const BarraCalendario& a, const BarraCalendario& b) {
+                              return std::tie(a.fecha_entrada, a.id) <
+                                     std::tie(b.fecha_entrada, b.id);
+                          });
+            }
+            if (auto it = bloqueos.find(id); it != bloqueos.end())
+                fila.fuera_servicio = std::move(it->second);
+            c.filas.push_back(std::move(fila));
+        }
+        return c;
+    });
+}
+
+} // namespace quendal

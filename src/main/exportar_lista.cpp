@@ -1,0 +1,73 @@
+#include "main/exportar_lista.h"
+
+#include "botones_legibles/boton_legible.h"
+#include "main/arbol_hotel.h"
+#include "main/quendal.h"
+#include "ventanas_seguras/dialogos.h"
+
+#include <QHeaderView>
+#include <QPointer>
+
+#include <exception>
+
+namespace quendal {
+
+FilasCsv filas_visibles(const ArbolHotel* tabla) {
+    const QHeaderView* cabecera = tabla->header();
+    std::vector<int> columnas;
+    for (int visual = 0; visual < cabecera->count(); ++visual) {
+        const int logica = cabecera->logicalIndex(visual);
+        if (!cabecera->isSectionHidden(logica))
+            columnas.push_back(logica);
+    }
+    FilasCsv filas;
+    std::vector<std::string> titulos;
+    for (int c : columnas)
+        titulos.push_back(tabla->headerItem()->text(c).toStdString());
+    filas.push_back(std::move(titulos));
+    for (int i = 0; i < tabla->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tabla->topLevelItem(i);
+        if (item->isHidden())
+            continue;
+        std::vector<std::string> fila;
+        for (int c : columnas)
+            fila.push_back(item->text(c).toStdString());
+        filas.push_back(std::move(fila));
+    }
+    return filas;
+}
+
+QString exportar_tabla(Quendal& v, const ArbolHotel* tabla, const QString& nombre_sugerido) {
+    QString ruta = dialogos().archivo_para_guardar(&v, QStringLiteral("Exportar"), nombre_sugerido,
+                                                   QStringLiteral("Archivo CSV (*.csv)"));
+    if (ruta.isEmpty())
+        return {};
+    if (!ruta.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        ruta += QStringLiteral(".csv");
+    try {
+        escribir_csv(ruta.toStdString(), filas_visibles(tabla));
+    } catch (const std::exception& e) {
+        dialogos().error(&v, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        return {};
+    }
+    dialogos().informacion(&v, QStringLiteral("Exportar"),
+                           QStringLiteral("Archivo guardado en:\n") + ruta);
+    return ruta;
+}
+
+BotonLegible* boton_exportar(Quendal& v, QWidget* padre, ArbolHotel* tabla,
+                             const QString& nombre_sugerido) {
+    auto* b = new BotonLegible(padre, "compacto",
+                               OpcionesBoton("Exportar").ancho(110).colores("#3c6868", "#4a7d7d"));
+    b->setObjectName("exportarButton");
+    b->setFixedWidth(110);
+    b->setToolTip(QStringLiteral("Guarda la lista tal como se ve en un archivo CSV"));
+    QPointer<ArbolHotel> t(tabla);
+    QObject::connect(b, &QPushButton::clicked, b, [&v, t, nombre_sugerido] {
+        if (t)
+            exportar_tabla(v, t, nombre_sugerido);
+    });
+    return b;
+}
+
+} // namespace quendal

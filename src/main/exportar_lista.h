@@ -1,0 +1,37 @@
+#pragma once
+// "Exportar" for list pages: a CSV of exactly the rows and columns a table
+// shows, with its heading texts and its cell texts as displayed (amounts in
+// the program's format, dates day/month/year).
+//
+// Use, once the page's table exists, beside the page's other buttons:
+//
+//     ArbolHotel* tabla = v_.crear_tree(area, ...);
+//     fila->addWidget(boton_exportar(v_, fila_w, tabla, QStringLiteral("reservas.csv")));
+//
+// The file is chosen with the save dialog of the message seam; a saved file
+// is confirmed with its path, a failure shown in an error box.
+#include <QString>
+
+#include "utils/csv.h"
+
+class QWidget;
+
+namespace quendal {
+
+class ArbolHotel;
+class BotonLegible;
+class Quendal;
+
+// Heading row, then one row per shown row: visible columns in their shown
+// order, hidden rows left out.
+FilasCsv filas_visibles(const ArbolHotel* tabla);
+
+// Asks for the file and writes `tabla` into it; returns the path written, or
+// empty when the user gave up or the save failed (the failure is shown).
+QString exportar_tabla(Quendal& v, const ArbolHotel* tabla, const QString& nombre_sugerido);
+
+// The "Exportar" button (objectName exportarButton) that runs exportar_tabla.
+BotonLegible* boton_exportar(Quendal& v, QWidget* padre, ArbolHotel* tabla,
+                             const QString& nombre_sugerido);
+
+} // namespace quendal

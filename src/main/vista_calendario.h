@@ -1,0 +1,92 @@
+#pragma once
+// The occupancy calendar's grid, painted in one widget: rooms by floor down
+// the left, days across the top, one bar per stay, out-of-service periods
+// hatched. A cell is selected with the mouse or the arrow keys; a double
+// click or Enter opens what the cell holds.
+#include "hotel_service/calendario.h"
+
+#include <QAbstractScrollArea>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quendal {
+
+class VistaCalendario : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int ANCHO_CABECERA = 150;
+    static constexpr int ALTO_ENCABEZADO = 46;
+    static constexpr int ALTO_FILA = 30;
+    static constexpr int ALTO_PISO = 26;
+    static constexpr int ANCHO_MINIMO_DIA = 40;
+
+    explicit VistaCalendario(QWidget* parent = nullptr);
+
+    // Shows `datos`; `hoy` (stored date) is marked and decides the colours
+    // of reservations by how near their arrival is. The selection keeps its
+    // room and day when both are still shown.
+    void mostrar(CalendarioOcupacion datos, std::string hoy);
+    const CalendarioOcupacion& datos() const { return datos_; }
+
+    // What a cell holds.
+    struct Celda {
+        std::int64_t habitacion_id = 0;
+        std::string fecha;
+        const BarraCalendario* reserva = nullptr;
+        const BloqueoCalendario* bloqueo = nullptr;
+    };
+    // The selected cell (room row and day), if any.
+    std::optional<Celda> seleccionada() const;
+    // Selects the cell of that room and day when they are shown.
+    bool seleccionar(std::int64_t habitacion_id, const std::string& fecha);
+    // The cell under a point of the viewport.
+    std::optional<Celda> celda_en(const QPoint& punto) const;
+    // The centre of a cell in viewport coordinates (for tests and tooltips).
+    std::optional<QPoint> centro_de(std::int64_t habitacion_id, const std::string& fecha) const;
+    // The tooltip text of a cell: the stay, the period or the revision.
+    QString texto_ayuda(const Celda& c) const;
+
+    // Colour of a stay's bar: the room map's colours by state.
+    static QString color_barra(const BarraCalendario& b, const std::string& hoy);
+
+    // Run on a double click or Enter.
+    std::function<void(const Celda&)> al_activar;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void mousePressEvent(QMouseEvent* evento) override;
+    void mouseDoubleClickEvent(QMouseEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    bool viewportEvent(QEvent* evento) override;
+
+private:
+    // A line of the grid: a floor heading or a room (index into datos_.filas).
+    struct Linea {
+        QString piso;
+        int fila = -1;
+        int y = 0;
+    };
+    int dias() const;
+    int ancho_dia() const;
+    int alto_total() const;
+    void actualizar_barras();
+    void asegurar_visible();
+    void mover(int filas, int dias);
+    void marcar_en(const QPoint& punto);
+    std::optional<Celda> celda(int fila, int dia) const;
+    int linea_de_fila(int fila) const;
+
+    CalendarioOcupacion datos_;
+    std::string hoy_;
+    std::vector<std::string> fechas_;
+    std::vector<Linea> lineas_;
+    int fila_sel_ = -1;
+    int dia_sel_ = -1;
+};
+
+} // namespace quendal

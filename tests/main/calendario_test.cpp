@@ -1,0 +1,191 @@
+#include "main/recepcion_prueba.h"
+
+#include "main/vista_calendario.h"
+#include "ventanas_seguras/calendario_popup.h"
+#include "ventanas_seguras/selector_fecha.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+using namespace quendal;
+using pruebas::Mostrado;
+using pruebas::procesar_eventos;
+
+class CalendarioPagina : public pruebas::Recepcion {
+protected:
+    // Rooms 101 and 102 on floor 1, 201 on floor 2; a stay in 101 from tomorrow.
+    void hotel_chico() {
+        h101_ = habitacion("101");
+        h102_ = habitacion("102");
+        h201_ = habitacion("201", "2");
+        reserva_ = reservar(h101_, 1, 4, "Ana Pérez", 90000);
+    }
+    // The window on a laptop's screen, showing the calendar.
+    static void abrir(Quendal& v) {
+        v.resize(1366, 768);
+        v.show();
+        v.mostrar_calendario();
+        procesar_eventos();
+    }
+    static VistaCalendario* vista(const Quendal& v) {
+        return v.area()->findChild<VistaCalendario*>("calendarioVista");
+    }
+    static void doble_clic(VistaCalendario* c, std::int64_t habitacion, const std::string& fecha) {
+        ASSERT_NE(c, nullptr);
+        const auto punto = c->centro_de(habitacion, fecha);
+        ASSERT_TRUE(punto) << fecha;
+        QTest::mouseDClick(c->viewport(), Qt::LeftButton, Qt::NoModifier, *punto);
+        procesar_eventos();
+    }
+
+    std::int64_t h101_ = 0, h102_ = 0, h201_ = 0, reserva_ = 0;
+};
+
+TEST_F(CalendarioPagina, doble_clic_en_una_barra_abre_la_reserva) {
+    hotel_chico();
+    Quendal v(duenio_);
+    abrir(v);
+    EXPECT_EQ(v.titulo(), "Calendario de ocupación");
+    auto* c = vista(v);
+    ASSERT_NE(c, nullptr);
+    // Every day of the stay belongs to its bar; the departure day is free.
+    for (int d : {1, 3}) {
+        const auto celda = c->celda_en(*c->centro_de(h101_, dia(d)));
+        ASSERT_TRUE(celda && celda->reserva) << d;
+        EXPECT_EQ(celda->reserva->id, reserva_);
+        EXPECT_TRUE(c->texto_ayuda(*celda).startsWith("Ana Pérez\nHabitación 101 · Reservada\n"
+                                                      "Check-in: 21/06/2024\nCheck-out: "
+                                                      "24/06/2024\nPersonas: 1\nSaldo: $ 900,00"))
+            << c->texto_ayuda(*celda).toStdString();
+    }
+    EXPECT_EQ(c->celda_en(*c->centro_de(h101_, dia(4)))->reserva, nullptr);
+
+    doble_clic(c, h101_, dia(2));
+    auto* detalle = ventana("detalleReservaVentana");
+    ASSERT_NE(detalle, nullptr);
+    EXPECT_TRUE(detalle->findChild<QPlainTextEdit*>("detalleTextEdit")
+                    ->toPlainText()
+                    .contains("Ana Pérez"));
+    EXPECT_EQ(ventana("nuevaReservaVentana"), nullptr);
+}
+
+TEST_F(CalendarioPagina, enter_en_un_dia_libre_abre_la_nueva_reserva_con_habitacion_y_llegada) {
+    hotel_chico();
+    Quendal v(duenio_);
+    abrir(v);
+    auto* c = vista(v);
+    ASSERT_NE(c, nullptr);
+    // The first room and today start selected; the arrows move to 102, three days on.
+    ASSERT_TRUE(c->seleccionada());
+    EXPECT_EQ(c->seleccionada()->habitacion_id, h101_);
+    EXPECT_EQ(c->seleccionada()->fecha, dia(0));
+    c->setFocus();
+    for (auto tecla :
+         {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right})
+        QTest::keyClick(c, tecla);
+    EXPECT_EQ(c->seleccionada()->habitacion_id, h102_);
+    EXPECT_EQ(c->seleccionada()->fecha, dia(3));
+    QTest::keyClick(c, Qt::Key_Return);
+    procesar_eventos();
+
+    auto* form = ventana("nuevaReservaVentana");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->findChild<SelectorFecha*>("entradaSelectorFecha")->get_db(), dia(3));
+    EXPECT_EQ(form->findChild<SelectorFecha*>("salidaSelectorFecha")->get_db(), dia(4));
+    EXPECT_EQ(form->findChild<QLabel*>("habitacionElegidaLabel")->text(),
+              "Habitación seleccionada: Habitación 102 - Piso 1");
+
+    // The single-instance rule holds as from the map: a second request raises the first form.
+    doble_clic(c, h201_, dia(5));
+    EXPECT_EQ(dialogos_.de_tipo("informacion").back(),
+              (Mostrado{"informacion", "Ventana abierta",
+                        "Ya se encuentra una ventana de nueva reserva abierta."}));
+}
+
+TEST_F(CalendarioPagina, un_dia_bloqueado_o_pasado_no_abre_el_formulario) {
+    hotel_chico();
+    hotel_.poner_fuera_servicio(h102_, dia(2), dia(6), "Pintura");
+    Quendal v(duenio_);
+    abrir(v);
+    // A week back, so that yesterday is shown.
+    v.area()->findChild<QPushButton*>("semanaAnteriorButton")->click();
+    procesar_eventos();
+    auto* c = vista(v);
+    const struct {
+        std::int64_t habitacion;
+        std::string fecha;
+        Mostrado aviso;
+    } casos[] = {
+        {h102_,
+         dia(4),
+         {"advertencia", "Fuera de servicio",
+          "La habitación está fuera de servicio ese día: Pintura"}},
+        {h201_,
+         dia(-1),
+         {"advertencia", "Fecha pasada",
+          "No se puede reservar con ingreso en un día que ya pasó."}},
+    };
+    for (const auto& caso : casos) {
+        dialogos_.olvidar();
+        doble_clic(c, caso.habitacion, caso.fecha);
+        EXPECT_EQ(dialogos_.mostrados(), std::vector<Mostrado>{caso.aviso}) << caso.fecha;
+        EXPECT_EQ(ventana("nuevaReservaVentana"), nullptr);
+    }
+}
+
+TEST_F(CalendarioPagina, los_botones_mueven_el_periodo_y_cambian_su_largo) {
+    hotel_chico();
+    Quendal v(duenio_);
+    abrir(v);
+    auto* c = vista(v);
+    auto* rango = v.area()->findChild<QLabel*>("rangoLabel");
+    const auto pulsar_boton = [&](const char* nombre) {
+        v.area()->findChild<QPushButton*>(nombre)->click();
+        procesar_eventos();
+    };
+    EXPECT_EQ(c->datos().desde, dia(0));
+    EXPECT_EQ(c->datos().hasta, dia(14));
+    EXPECT_EQ(rango->text(), "Del 20/06/2024 al 03/07/2024");
+    pulsar_boton("semanaSiguienteButton");
+    pulsar_boton("semanaSiguienteButton");
+    EXPECT_EQ(c->datos().desde, dia(14));
+    pulsar_boton("semanaAnteriorButton");
+    EXPECT_EQ(c->datos().desde, dia(7));
+    v.area()->findChild<QComboBox*>("diasComboBox")->setCurrentIndex(1);
+    procesar_eventos();
+    EXPECT_EQ(c->datos().desde, dia(7));
+    EXPECT_EQ(c->datos().hasta, dia(37));
+    v.area()->findChild<SelectorFecha*>("irSelectorFecha")->set_fecha(fecha_desde_db(dia(60)));
+    procesar_eventos();
+    EXPECT_EQ(c->datos().desde, dia(60));
+    pulsar_boton("hoyButton");
+    EXPECT_EQ(c->datos().desde, dia(0));
+    EXPECT_EQ(c->datos().hasta, dia(30));
+}
+
+TEST_F(CalendarioPagina, sin_reservas_ver_no_hay_boton_ni_pagina) {
+    hotel_chico();
+    const Usuario sin_permiso =
+        pruebas::crear_empleado(duenio_, "ana", std::set<std::string>{"mapa", "reservas_crear"});
+    Quendal v(sin_permiso);
+    EXPECT_EQ(v.findChild<QPushButton*>("calendarioButton"), nullptr);
+    const QString antes = v.titulo();
+    v.mostrar_calendario();
+    EXPECT_EQ(v.titulo(), antes);
+    EXPECT_EQ(vista(v), nullptr);
+    ASSERT_FALSE(dialogos_.de_tipo("advertencia").empty());
+    EXPECT_EQ(dialogos_.de_tipo("advertencia").back().titulo, "Acceso restringido");
+
+    Quendal con_permiso(duenio_);
+    auto* boton = con_permiso.findChild<QPushButton*>("calendarioButton");
+    ASSERT_NE(boton, nullptr);
+    boton->click();
+    procesar_eventos();
+    EXPECT_EQ(con_permiso.titulo(), "Calendario de ocupación");
+}
+
+} // namespace
