@@ -7,6 +7,7 @@
 #include "finanzas_ui/campos_finanzas.h"
 #include "finanzas_ui/piezas_finanzas.h"
 #include "main/copias_ui.h"
+#include "main/exportar_lista.h"
 #include "main/quendal.h"
 #include "operaciones/operaciones.h"
 #include "utils/fechas.h"
@@ -72,6 +73,7 @@ ArbolHotel* tabla_movimientos(Quendal& v, const std::vector<Movimiento>& movs,
                       {"importe", "Importe"}},
                      anchos, altura);
     arbol->setObjectName("movimientosTree");
+    poner_exportar(v, arbol, QStringLiteral("movimientos_caja.csv"));
     columna_elastica(arbol, "concepto");
     for (const auto& m : movs)
         arbol->insertar(QString::number(m.id),

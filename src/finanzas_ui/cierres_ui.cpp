@@ -5,6 +5,7 @@
 #include "correo_hotel/correo_hotel.h"
 #include "finanzas/finanzas_service.h"
 #include "finanzas_ui/piezas_finanzas.h"
+#include "main/exportar_lista.h"
 #include "main/quendal.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
@@ -61,6 +62,7 @@ void FinanzasUI::mostrar_cierres_financieros() {
                           {"esperado", 170},
                           {"diferencia", 150}});
     arbol->setObjectName("cajasTree");
+    poner_exportar(v_, arbol, QStringLiteral("cierres.csv"));
     columna_elastica(arbol, "estado");
     for (const auto& c : fin.listado_cajas()) {
         const ResumenCaja r = fin.resumen_caja(c.id);

@@ -5,6 +5,7 @@
 #include "finanzas_ui/campos_finanzas.h"
 #include "finanzas_ui/etiquetas_proveedor.h"
 #include "finanzas_ui/piezas_finanzas.h"
+#include "main/exportar_lista.h"
 #include "main/quendal.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
@@ -61,6 +62,7 @@ void FinanzasUI::mostrar_compras() {
                           {"pagado", 120},
                           {"pendiente", 120}});
     arbol->setObjectName("comprasTree");
+    poner_exportar(v_, arbol, QStringLiteral("compras.csv"));
     // Narrower amounts than 135 leave the description room on a 1366-wide screen.
     columna_elastica(arbol, "concepto");
     for (const auto& c : FinanzasService().compras())

@@ -4,6 +4,7 @@
 
 #include "finanzas/finanzas_service.h"
 #include "finanzas_ui/piezas_finanzas.h"
+#include "main/exportar_lista.h"
 #include "main/quendal.h"
 #include "ventanas_seguras/estilo.h"
 
@@ -35,6 +36,7 @@ void FinanzasUI::mostrar_pendientes_financieros() {
                           {"abonado", 145},
                           {"a_cobrar", 145}});
     reservas->setObjectName("saldosTree");
+    poner_exportar(v_, reservas, QStringLiteral("saldos_pendientes.csv"));
     columna_elastica(reservas, "huesped");
     for (const auto& r : fin.reservas_con_saldo())
         reservas->insertar(QString::number(r.id),
@@ -66,6 +68,7 @@ void FinanzasUI::mostrar_pendientes_financieros() {
          {"a_pagar", "A pagar"}},
         {{"proveedor", 190}, {"compra", 290}, {"total", 150}, {"abonado", 150}, {"a_pagar", 150}});
     compras->setObjectName("comprasPendientesTree");
+    poner_exportar(v_, compras, QStringLiteral("compras_pendientes.csv"));
     columna_elastica(compras, "compra");
     for (const auto& c : fin.compras(true))
         compras->insertar(QString::number(c.id),

@@ -4,6 +4,7 @@
 #include "finanzas/finanzas_service.h"
 #include "finanzas_ui/campos_finanzas.h"
 #include "finanzas_ui/piezas_finanzas.h"
+#include "main/exportar_lista.h"
 #include "main/quendal.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
@@ -48,6 +49,7 @@ void FinanzasUI::mostrar_proveedores() {
                           {"email", 200},
                           {"observaciones", 220}});
     arbol->setObjectName("proveedoresTree");
+    poner_exportar(v_, arbol, QStringLiteral("proveedores.csv"));
     columna_elastica(arbol, "observaciones");
     auto llenar = [arbol, buscar] {
         arbol->clear();

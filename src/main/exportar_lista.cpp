@@ -5,6 +5,7 @@
 #include "main/quendal.h"
 #include "ventanas_seguras/dialogos.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
 
@@ -67,6 +68,23 @@ BotonLegible* boton_exportar(Quendal& v, QWidget* padre, ArbolHotel* tabla,
         if (t)
             exportar_tabla(v, t, nombre_sugerido);
     });
+    return b;
+}
+
+BotonLegible* poner_exportar(Quendal& v, ArbolHotel* tabla, const QString& nombre_sugerido) {
+    QWidget* padre = tabla->parentWidget();
+    auto* caja = padre ? qobject_cast<QBoxLayout*>(padre->layout()) : nullptr;
+    auto* fila_w = new QWidget(padre);
+    auto* fila = new QHBoxLayout(fila_w);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->addStretch(1);
+    BotonLegible* b = boton_exportar(v, fila_w, tabla, nombre_sugerido);
+    fila->addWidget(b);
+    const int lugar = caja ? caja->indexOf(tabla) : -1;
+    if (lugar >= 0)
+        caja->insertWidget(lugar, fila_w);
+    else if (caja)
+        caja->addWidget(fila_w);
     return b;
 }
 

@@ -34,4 +34,9 @@ QString exportar_tabla(Quendal& v, const ArbolHotel* tabla, const QString& nombr
 BotonLegible* boton_exportar(Quendal& v, QWidget* padre, ArbolHotel* tabla,
                              const QString& nombre_sugerido);
 
+// Puts the "Exportar" button on a row of its own just above `tabla`, at the
+// right, in the box layout that holds the table: for pages whose button rows
+// are laid out elsewhere.
+BotonLegible* poner_exportar(Quendal& v, ArbolHotel* tabla, const QString& nombre_sugerido);
+
 } // namespace quendal

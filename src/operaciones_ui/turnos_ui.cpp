@@ -8,6 +8,7 @@
 #include "finanzas/importes.h"
 #include "hotel_service/hotel_service.h"
 #include "main/arbol_hotel.h"
+#include "main/exportar_lista.h"
 #include "main/quendal.h"
 #include "operaciones_ui/campos_operaciones.h"
 #include "operaciones_ui/piezas_operaciones.h"
@@ -140,6 +141,7 @@ void OperacionesUI::mostrar_turnos() {
                        {"email", 165}},
                       8);
     arbol->setObjectName("turnosTree");
+    poner_exportar(v_, arbol, QStringLiteral("turnos.csv"));
     for (const Turno& t : ops_.turnos_visibles(usuario))
         arbol->insertar(QString::number(t.id),
                         {q(desde_db(t.fecha_caja)), q(t.responsable), q(t.inicio), o_guion(t.fin),

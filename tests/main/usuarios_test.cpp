@@ -108,9 +108,9 @@ TEST_F(PaginaUsuarios, el_empleado_creado_ve_exactamente_lo_que_sus_permisos_per
     EXPECT_EQ(permisos_usuario(lucia), esperado);
 
     Quendal ve(*lucia);
-    EXPECT_EQ(menu(ve),
-              (QStringList{"reservasButton", "disponibilidadButton", "fueraServicioButton",
-                           "historialButton", "cajaButton", "turnosButton"}));
+    EXPECT_EQ(menu(ve), (QStringList{"reservasButton", "calendarioButton", "disponibilidadButton",
+                                     "fueraServicioButton", "historialButton", "cajaButton",
+                                     "turnosButton"}));
     EXPECT_EQ(ve.titulo(), "Reservas"); // no map: the next page in order
     EXPECT_EQ(ve.findChild<QPushButton*>("backupButton"), nullptr);
 
