@@ -51,9 +51,12 @@ MedidaBoton medir_boton(std::string_view modo, const OpcionesBoton& o) {
     const int tamano = tamano_fuente(o);
     const double letra = std::clamp(tamano * 0.59, 6.0, 9.0);
     const QFontMetricsF metrica(fuente(tamano, o.bold));
-    // A line fits when it fits by the estimate and as drawn.
+    // With a given width a line fits when it fits by the estimate and as
+    // drawn; without one the layout decides the width, which the minimum
+    // width below keeps wide enough for the lines as drawn.
     const auto medir = [&](const QString& t) {
-        return std::max(caracteres(t) * letra, metrica.horizontalAdvance(t));
+        const double estimado = caracteres(t) * letra;
+        return o.width ? std::max(estimado, metrica.horizontalAdvance(t)) : estimado;
     };
     double palabra_mayor = 0;
     QString palabra;

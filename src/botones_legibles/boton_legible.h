@@ -68,10 +68,11 @@ struct MedidaBoton {
     std::optional<int> ancho;
 };
 
-// The text is broken for the estimated width of its mode (or the `width`
-// option) so that every line fits both by the estimate of 0.59 × size per
-// character and as drawn in the button's own font; words are never cut: a
-// word wider than the room makes the room (and the button) wider.
+// The text is broken for the estimated width of its mode by the estimate of
+// 0.59 × size per character; with the `width` option, every line also fits
+// as drawn in the button's own font. Words are never cut: a word wider than
+// the room makes the room (and the button) wider. Without the option the
+// button's minimum width holds its widest line as drawn.
 // ErrorValidacion "Modo de botón desconocido: {modo}" for a mode other than
 // "compacto", "menu" or "tarjeta".
 MedidaBoton medir_boton(std::string_view modo, const OpcionesBoton& opciones);

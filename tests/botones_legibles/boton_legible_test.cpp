@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                   OpcionesBoton("CAMBIAR HABITACIÓN").alto(38).ancho(170).fuente(13, true)},
         CasoAncho{"ticket_en_170", "compacto",
                   OpcionesBoton("TICKET COMÚN (NO FISCAL)").alto(38).ancho(170).fuente(13, true)},
+        CasoAncho{"mayusculas_mas_anchas_que_la_estimacion", "compacto",
+                  OpcionesBoton("MMMMMM WWWWWW").ancho(100).fuente(13, true)},
         CasoAncho{"palabra_mas_ancha_que_el_boton", "compacto",
                   OpcionesBoton("Anticonstitucionalmente").ancho(80)},
         CasoAncho{"palabra_larga_sin_ancho", "compacto",
