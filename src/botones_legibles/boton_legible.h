@@ -54,13 +54,25 @@ struct OpcionesBoton {
     }
 };
 
-// The text and height a button takes for its mode and options.
+// The text, height and width a button takes for its mode and options.
 struct MedidaBoton {
     QString texto;
     int lineas = 0;
     int alto = 0;
+    // The width the button must have at least so that no line is clipped:
+    // the widest line as drawn plus the side margins.
+    int ancho_minimo = 0;
+    // The width the button gets: the `width` option, or more when a single
+    // word drawn in the button's font does not fit in it (empty without the
+    // option: the layout decides, never below ancho_minimo).
+    std::optional<int> ancho;
 };
 
+// The text is broken for the estimated width of its mode by the estimate of
+// 0.59 × size per character; with the `width` option, every line also fits
+// as drawn in the button's own font. Words are never cut: a word wider than
+// the room makes the room (and the button) wider. Without the option the
+// button's minimum width holds its widest line as drawn.
 // ErrorValidacion "Modo de botón desconocido: {modo}" for a mode other than
 // "compacto", "menu" or "tarjeta".
 MedidaBoton medir_boton(std::string_view modo, const OpcionesBoton& opciones);

@@ -4,7 +4,7 @@
 #include "finanzas/importes.h"
 #include "rutas/rutas.h"
 #include "tickets/documento_pdf.h"
-#include "tickets/texto_pdf.h"
+#include "tickets/escritor_pdf.h"
 #include "utils/errores.h"
 
 namespace quendal {
@@ -13,35 +13,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double X = 44;
-constexpr double INICIO = 52;       // below the top edge of the first page
-constexpr double INICIO_NUEVA = 45; // below the top edge of a further page
-constexpr double LIMITE = 60;       // a line that would start below this opens a page
+// Lines start 44 from the left edge and end 44 from the right one; the
+// first page starts 52 below its top edge, further ones 45; a line that
+// would start below 60 opens a page. Lines are 18 apart whatever their size.
 constexpr double PASO = 18;
-constexpr std::size_t LARGO_LINEA = 110;
+
+FormatoEscritor formato_cierre() {
+    FormatoEscritor f;
+    f.x = 44;
+    f.margen_derecho = 44;
+    f.inicio = 52;
+    f.inicio_nueva = 45;
+    f.limite = 60;
+    f.paso_renglon = PASO;
+    return f;
+}
 
 class EscritorCierre {
 public:
-    explicit EscritorCierre(DocumentoPdf& doc) : doc_(doc) {
-        doc_.nueva_pagina(A4_ANCHO, A4_ALTO);
-        y_ = doc_.alto_pagina() - INICIO;
-    }
+    explicit EscritorCierre(DocumentoPdf& doc) : e_(doc, formato_cierre()) {}
 
     void linea(const std::string& texto, bool negrita = false, double tamano = 10) {
-        if (y_ < LIMITE) {
-            doc_.nueva_pagina(A4_ANCHO, A4_ALTO);
-            y_ = doc_.alto_pagina() - INICIO_NUEVA;
-        }
-        const std::string bytes = a_winansi(caracteres(primeros_caracteres(texto, LARGO_LINEA)));
-        doc_.texto(bytes, negrita ? Fuente::helvetica_negrita : Fuente::helvetica, tamano, X, y_);
-        y_ -= PASO;
+        e_.linea(texto, negrita ? Fuente::helvetica_negrita : Fuente::helvetica, tamano, PASO);
+    }
+    void bajar(double puntos) { e_.bajar(puntos); }
+    void encabezar_continuaciones(const std::string& titulo) {
+        e_.encabezar_continuaciones(titulo);
     }
 
-    void bajar(double puntos) { y_ -= puntos; }
-
 private:
-    DocumentoPdf& doc_;
-    double y_ = 0;
+    EscritorPdf e_;
 };
 
 std::string linea_movimiento(const Movimiento& m) {
@@ -84,6 +85,7 @@ void dibujar_cierre(const ResumenCaja& r, const std::vector<Movimiento>& movimie
         e.bajar(10);
         e.linea("Observaciones de cierre: " + caja.nota, true, 9);
     }
+    e.encabezar_continuaciones("ORVESSA - CIERRE DE CAJA | Fecha: " + caja.fecha);
     doc.guardar(destino);
 }
 

@@ -34,6 +34,12 @@ namespace quendal {
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool EN_WINDOWS = true;
+#else
+constexpr bool EN_WINDOWS = false;
+#endif
+
 QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -256,7 +262,10 @@ void RecepcionUI::_abrir_ticket(std::optional<std::int64_t> reserva_id) {
         return;
     con_error(&v_, QStringLiteral("Ticket"), [&] {
         const QString ruta = QString::fromStdString(emitir_ticket(*reserva_id).string());
-        if (!dialogos().abrir_con_aplicacion(ruta))
+        // Windows reports a failed opening; elsewhere the opener may fail
+        // silently (no desktop environment), so the path is always shown.
+        const bool abierto = dialogos().abrir_con_aplicacion(ruta);
+        if (!abierto || !EN_WINDOWS)
             dialogos().informacion(&v_, QStringLiteral("Ticket común"),
                                    QStringLiteral("Ticket interno guardado en:\n") + ruta);
     });
@@ -348,6 +357,19 @@ void RecepcionUI::ver_reserva(std::optional<std::int64_t> reserva_id) {
         boton(QStringLiteral("Cambiar habitación"), QStringLiteral("cambiarHabitacionButton"),
               [this, id, ventana] { v_.operaciones_ui()._dialog_cambiar_habitacion(id, ventana); });
     fila->addStretch(1);
+    // Closing goes the way of the title-bar button (and of Escape).
+    auto* pie = new QHBoxLayout;
+    col->addLayout(pie);
+    pie->addStretch(1);
+    auto* cerrar =
+        new BotonLegible(win, "compacto",
+                         OpcionesBoton(QStringLiteral("Cerrar"))
+                             .alto(38)
+                             .ancho(110)
+                             .colores(QStringLiteral("#4b5563"), QStringLiteral("#606a78")));
+    cerrar->setObjectName("cerrarButton");
+    QObject::connect(cerrar, &QPushButton::clicked, win, &QWidget::close);
+    pie->addWidget(cerrar);
     win->show();
     win->raise();
 }

@@ -5,15 +5,21 @@
 #include <QBoxLayout>
 #include <QBrush>
 #include <QColor>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quendal {
 
 namespace {
 
 constexpr int ALTO_FILA = 31;
+// Padding of a heading (6 on each side) plus room for the section's border.
+constexpr int RELLENO_ENCABEZADO = 2 * 6 + 8;
 
 // Aligns each cell by its column and gives every row the same height.
 class DelegadoHotel : public QStyledItemDelegate {
@@ -35,6 +41,19 @@ private:
 };
 
 } // namespace
+
+QFont fuente_encabezado(const QWidget& referencia) {
+    QFont f = referencia.font();
+    f.setFamily(QStringLiteral("Arial"));
+    f.setPixelSize(14);
+    f.setBold(true);
+    return f;
+}
+
+int ancho_encabezado(const ArbolHotel& arbol, const QString& texto) {
+    const QFontMetricsF m(fuente_encabezado(arbol));
+    return static_cast<int>(std::ceil(m.horizontalAdvance(texto))) + RELLENO_ENCABEZADO;
+}
 
 QString estilo_tabla_oscura() {
     return QStringLiteral(
@@ -116,7 +135,8 @@ ArbolHotel* crear_tree(QWidget* parent, const QStringList& columnas,
         titulos << encabezados.value(clave, clave);
     arbol->setHeaderLabels(titulos);
     for (int c = 0; c < columnas.size(); ++c)
-        arbol->setColumnWidth(c, std::max(70, anchos.value(columnas[c], 130)));
+        arbol->setColumnWidth(c, std::max({70, anchos.value(columnas[c], 130),
+                                           ancho_encabezado(*arbol, titulos[c])}));
     arbol->setMinimumHeight(arbol->header()->sizeHint().height() + altura * ALTO_FILA + 4);
     l->addWidget(arbol);
     columna(parent)->addWidget(marco, 1);

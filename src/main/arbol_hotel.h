@@ -1,5 +1,6 @@
 #pragma once
 // The desk's table: dark style, named columns, rows identified by a text id.
+#include <QFont>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -34,13 +35,18 @@ private:
     QHash<QString, std::pair<QString, QString>> tags_;
 };
 
+// The font of the headings (Arial 14 bold, as the table's style sets it).
+QFont fuente_encabezado(const QWidget& referencia);
+// The width a column needs to show the heading `texto` whole.
+int ancho_encabezado(const ArbolHotel& arbol, const QString& texto);
+
 // Rows of the given height, selected rows in blue, headings in a darker band.
 QString estilo_tabla_oscura();
 
 // A table in a dark rounded container appended to `parent`: headings from
 // `encabezados` (the key itself when missing), widths from `anchos` (130 when
-// missing, at least 70), text left-aligned in the columns huesped,
-// observaciones, motivo and tipo and centred elsewhere, `altura` rows high.
+// missing, at least 70, and never narrower than the heading's text), text left-aligned in the
+// columns huesped, observaciones, motivo and tipo and centred elsewhere, `altura` rows high.
 ArbolHotel* crear_tree(QWidget* parent, const QStringList& columnas,
                        const QHash<QString, QString>& encabezados,
                        const QHash<QString, int>& anchos = {}, int altura = 20);

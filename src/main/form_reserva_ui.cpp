@@ -263,7 +263,6 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion,
                 new BotonLegible(fila_w, "compacto",
                                  OpcionesBoton("Quitar").ancho(70).colores("#8b2d2d", "#8b2d2d"));
             quitar->setObjectName("quitarButton");
-            quitar->setFixedWidth(70);
             fila->addWidget(quitar);
             columna(panel_acomp)->addWidget(fila_w);
             QObject::connect(quitar, &QPushButton::clicked, fila_w, [estado, i, dibujar_debil] {

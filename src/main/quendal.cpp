@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -327,6 +328,9 @@ QString Quendal::titulo() const {
 }
 
 void Quendal::limpiar_area() {
+    // The next page starts at its top, whatever the previous one scrolled to.
+    scroll_->verticalScrollBar()->setValue(0);
+    scroll_->horizontalScrollBar()->setValue(0);
     QLayout* l = area_->layout();
     while (QLayoutItem* item = l->takeAt(0)) {
         if (item->layout())

@@ -7,6 +7,7 @@
 #include "operaciones/operaciones.h"
 #include "rutas/rutas.h"
 #include "tickets/documento_pdf.h"
+#include "tickets/escritor_pdf.h"
 #include "tickets/texto_pdf.h"
 #include "utils/errores.h"
 
@@ -16,33 +17,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double X = 40;
-constexpr double INICIO = 45; // below the top edge of every page
-constexpr double LIMITE = 58; // a line that would start below this opens a page
-constexpr std::size_t LARGO_LINEA = 105;
+// Lines start 40 from the left edge and end 40 from the right one; every
+// page starts 45 below its top edge and a line that would start below 58
+// opens a page. Latin-1 text in regular Helvetica.
+FormatoEscritor formato_turno() {
+    FormatoEscritor f;
+    f.x = 40;
+    f.margen_derecho = 40;
+    f.inicio = f.inicio_nueva = 45;
+    f.limite = 58;
+    f.paso_renglon = 17;
+    f.winansi = false;
+    return f;
+}
 
 class EscritorTurno {
 public:
-    explicit EscritorTurno(DocumentoPdf& doc) : doc_(doc) { pagina(); }
+    explicit EscritorTurno(DocumentoPdf& doc) : e_(doc, formato_turno()) {}
 
     void linea(const std::string& texto, double tamano = 10, double paso = 17) {
-        if (y_ < LIMITE)
-            pagina();
-        const std::string bytes = a_latin1(caracteres(primeros_caracteres(texto, LARGO_LINEA)));
-        doc_.texto(bytes, Fuente::helvetica, tamano, X, y_);
-        y_ -= paso;
+        e_.linea(texto, Fuente::helvetica, tamano, paso);
     }
-
-    void bajar(double puntos) { y_ -= puntos; }
+    void bajar(double puntos) { e_.bajar(puntos); }
+    void encabezar_continuaciones(const std::string& titulo) {
+        e_.encabezar_continuaciones(titulo);
+    }
 
 private:
-    void pagina() {
-        doc_.nueva_pagina(A4_ANCHO, A4_ALTO);
-        y_ = doc_.alto_pagina() - INICIO;
-    }
-
-    DocumentoPdf& doc_;
-    double y_ = 0;
+    EscritorPdf e_;
 };
 
 void escribir_movimientos(EscritorTurno& e, const std::vector<Movimiento>& movimientos) {
@@ -97,6 +99,8 @@ void dibujar_turno(const InformeTurno& d, const fs::path& destino) {
     e.bajar(8);
     escribir_novedades(e, d);
     e.linea("Documento operativo interno. No es una factura fiscal.", 9);
+    e.encabezar_continuaciones("ORVESSA - INFORME DE TURNO | Turno N° " + std::to_string(t.id) +
+                               " | Caja inicial: " + t.fecha_caja);
     doc.guardar(destino);
 }
 

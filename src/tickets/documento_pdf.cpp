@@ -42,6 +42,7 @@ struct DocumentoPdf::Estado {
     ErrorRegistrado error;
     HPDF_Doc doc = nullptr;
     HPDF_Page pagina = nullptr;
+    std::vector<HPDF_Page> paginas;
     HPDF_Font fuentes[2] = {nullptr, nullptr};
 
     // Takes the first error recorded since the last check and clears it, also
@@ -106,12 +107,39 @@ void DocumentoPdf::nueva_pagina(double ancho, double alto) {
     HPDF_Page_SetHeight(pagina, static_cast<HPDF_REAL>(alto));
     estado_->comprobar();
     estado_->pagina = pagina;
+    estado_->paginas.push_back(pagina);
 }
 
 double DocumentoPdf::alto_pagina() const {
     if (!estado_->pagina)
         throw ErrorPdf("No se pudo generar el PDF: el documento no tiene páginas.");
     return HPDF_Page_GetHeight(estado_->pagina);
+}
+
+double DocumentoPdf::ancho_pagina() const {
+    if (!estado_->pagina)
+        throw ErrorPdf("No se pudo generar el PDF: el documento no tiene páginas.");
+    return HPDF_Page_GetWidth(estado_->pagina);
+}
+
+std::size_t DocumentoPdf::paginas() const {
+    return estado_->paginas.size();
+}
+
+void DocumentoPdf::ir_a_pagina(std::size_t indice) {
+    if (indice >= estado_->paginas.size())
+        throw ErrorPdf("No se pudo generar el PDF: la página pedida no existe.");
+    estado_->pagina = estado_->paginas[indice];
+}
+
+double DocumentoPdf::ancho_texto(std::string_view bytes, Fuente fuente, double tamano) {
+    if (bytes.empty())
+        return 0;
+    HPDF_Font f = estado_->fuente(fuente);
+    const HPDF_TextWidth medida = HPDF_Font_TextWidth(
+        f, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), static_cast<HPDF_UINT>(bytes.size()));
+    estado_->comprobar();
+    return medida.width * tamano / 1000.0;
 }
 
 void DocumentoPdf::texto(std::string_view bytes, Fuente fuente, double tamano, double x, double y) {

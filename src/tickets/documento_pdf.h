@@ -2,6 +2,7 @@
 // A small PDF writer: pages of a given size and lines of text in the standard
 // Helvetica fonts, saved to a file. Sizes and positions are in points
 // (1/72 inch) from the bottom-left corner of the page.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -32,6 +33,15 @@ public:
     // Starts a new page and makes it the current one.
     void nueva_pagina(double ancho, double alto);
     double alto_pagina() const;
+    double ancho_pagina() const;
+    // Number of pages so far.
+    std::size_t paginas() const;
+    // Makes the page `indice` (0-based) the current one again, to draw on it
+    // once the whole document is laid out.
+    void ir_a_pagina(std::size_t indice);
+
+    // Width in points of `bytes` drawn in `fuente` at `tamano` (no page needed).
+    double ancho_texto(std::string_view bytes, Fuente fuente, double tamano);
 
     // Draws `bytes` (WinAnsi, one byte per character, see texto_pdf.h) with
     // its left end at `x` and its baseline at `y` on the current page.

@@ -1,5 +1,6 @@
 #include "tickets/texto_pdf.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -173,6 +174,84 @@ std::vector<std::string> lineas_de(std::string_view texto) {
     if (!actual.empty())
         lineas.push_back(std::move(actual));
     return lineas;
+}
+
+namespace {
+
+// The lines of one text, built word by word.
+class Renglonador {
+public:
+    Renglonador(double maximo, const std::function<double(std::string_view)>& medir,
+                std::string_view inicio)
+        : maximo_(maximo), medir_(medir), sangria_(inicio), actual_(inicio) {
+        if (medir_(sangria_ + 'M') > maximo_) { // no room after the indent: drop it
+            sangria_.clear();
+            actual_.clear();
+        }
+    }
+
+    // Adds `palabra`, after `separador` when it joins a line that holds words.
+    void agregar(std::string_view separador, std::string_view palabra) {
+        if (con_palabra_) {
+            std::string junto = actual_;
+            junto.append(separador).append(palabra);
+            if (medir_(junto) <= maximo_) {
+                actual_ = std::move(junto);
+                return;
+            }
+            salida_.push_back(std::move(actual_));
+            actual_ = sangria_;
+        }
+        con_palabra_ = true;
+        std::string junto = actual_ + std::string(palabra);
+        if (medir_(junto) <= maximo_) {
+            actual_ = std::move(junto);
+            return;
+        }
+        // Too long for a line of its own: cut it, each full piece on a line.
+        bool con_letra = false;
+        for (const char c : palabra) {
+            if (con_letra && medir_(actual_ + c) > maximo_) {
+                salida_.push_back(std::move(actual_));
+                actual_ = sangria_;
+            }
+            actual_ += c;
+            con_letra = true;
+        }
+    }
+
+    std::vector<std::string> terminar() {
+        salida_.push_back(std::move(actual_));
+        return std::move(salida_);
+    }
+
+private:
+    double maximo_;
+    const std::function<double(std::string_view)>& medir_;
+    std::string sangria_;
+    std::string actual_;
+    bool con_palabra_ = false;
+    std::vector<std::string> salida_;
+};
+
+} // namespace
+
+std::vector<std::string> partir_renglones(std::string_view bytes, double maximo,
+                                          const std::function<double(std::string_view)>& medir) {
+    if (medir(bytes) <= maximo)
+        return {std::string(bytes)};
+    std::size_t pos = bytes.find_first_not_of(' ');
+    if (pos == std::string_view::npos)
+        return {std::string()}; // blanks only: nothing to show
+    Renglonador r(maximo, medir, bytes.substr(0, pos));
+    std::size_t fin = pos;
+    while (pos != std::string_view::npos) {
+        const std::string_view separador = bytes.substr(fin, pos - fin);
+        fin = std::min(bytes.find(' ', pos), bytes.size());
+        r.agregar(separador, bytes.substr(pos, fin - pos));
+        pos = bytes.find_first_not_of(' ', fin);
+    }
+    return r.terminar();
 }
 
 } // namespace quendal

@@ -3,6 +3,7 @@
 // (WinAnsi, a superset of the printable Latin-1 characters). The stored texts
 // stay as they are; only what is drawn is converted.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,5 +33,15 @@ std::string a_latin1(std::u32string_view texto);
 // the Unicode line separators). A break at the very end opens no new line;
 // an empty text has no lines.
 std::vector<std::string> lineas_de(std::string_view texto);
+
+// Drawn text (one byte per character) broken into lines that each measure
+// at most `maximo` by `medir`, losing no character but the blanks where a
+// line breaks. A text that fits stays whole, inner blanks included. Lines
+// break between words; a word too long for a line is cut into pieces of as
+// many characters as fit (at least one). The blanks that open the text open
+// every further line too, so an indented text stays indented (unless the
+// indent leaves no room for a character).
+std::vector<std::string> partir_renglones(std::string_view bytes, double maximo,
+                                          const std::function<double(std::string_view)>& medir);
 
 } // namespace quendal

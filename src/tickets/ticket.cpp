@@ -6,7 +6,7 @@
 #include "plataforma/plataforma.h"
 #include "rutas/rutas.h"
 #include "tickets/documento_pdf.h"
-#include "tickets/texto_pdf.h"
+#include "tickets/escritor_pdf.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 
@@ -23,25 +23,28 @@ constexpr double ANCHO_MM = 80;
 constexpr double ALTO_BASE_MM = 135;
 constexpr double ALTO_POR_PAGO_MM = 12;
 constexpr double MARGEN_SUPERIOR_MM = 12;
-constexpr double MARGEN_IZQUIERDO_MM = 7;
-constexpr std::size_t LARGO_LINEA = 49;
+constexpr double MARGEN_MM = 7; // left and right
+constexpr double PASO_MM = 6;
 
-// Writes the ticket's lines top down, Helvetica, Latin-1 with "?".
-class EscritorTicket {
-public:
-    EscritorTicket(DocumentoPdf& doc, double alto)
-        : doc_(doc), y_(alto - MARGEN_SUPERIOR_MM * PUNTOS_POR_MM) {}
-
-    void linea(const std::string& texto, double tamano = 9, double paso_mm = 6) {
-        const std::string bytes = a_latin1(caracteres(primeros_caracteres(texto, LARGO_LINEA)));
-        doc_.texto(bytes, Fuente::helvetica, tamano, MARGEN_IZQUIERDO_MM * PUNTOS_POR_MM, y_);
-        y_ -= paso_mm * PUNTOS_POR_MM;
-    }
-
-private:
-    DocumentoPdf& doc_;
-    double y_;
+// One line of the ticket: its text, size and step down (mm) to the next.
+struct RenglonTicket {
+    std::string texto;
+    double tamano = 9;
+    double paso_mm = PASO_MM;
 };
+
+FormatoEscritor formato_ticket(double alto) {
+    FormatoEscritor f;
+    f.ancho = ANCHO_MM * PUNTOS_POR_MM;
+    f.alto = alto;
+    f.x = MARGEN_MM * PUNTOS_POR_MM;
+    f.margen_derecho = MARGEN_MM * PUNTOS_POR_MM;
+    f.inicio = MARGEN_SUPERIOR_MM * PUNTOS_POR_MM;
+    f.limite = 0; // one page, as long as its lines need
+    f.paso_renglon = PASO_MM * PUNTOS_POR_MM;
+    f.winansi = false;
+    return f;
+}
 
 std::string pesos_con_signo(const PagoReserva& p) {
     return (p.tipo == "PAGO" ? "+ " : "- ") + pesos(p.importe_centavos);
@@ -60,30 +63,40 @@ std::string fecha_emision(system_clock::time_point momento) {
 
 void dibujar_ticket(const DatosTicket& d, const std::string& emitido, const fs::path& destino) {
     const ReservaDetalle& r = d.reserva;
-    DocumentoPdf doc;
-    const double alto =
-        (ALTO_BASE_MM + ALTO_POR_PAGO_MM * static_cast<double>(d.pagos.size())) * PUNTOS_POR_MM;
-    doc.nueva_pagina(ANCHO_MM * PUNTOS_POR_MM, alto);
-    EscritorTicket t(doc, alto);
-    t.linea("HOTEL - COMPROBANTE INTERNO", 10, 7);
-    t.linea("NO ES FACTURA / SIN VALIDEZ FISCAL", 9, 9);
-    t.linea("Fecha: " + emitido);
-    t.linea("Reserva: " + std::to_string(r.id) + "  Habitacion: " + r.habitacion);
-    t.linea("Cliente: " + r.nombre + " " + r.apellido);
-    t.linea("Documento: " + (r.dni.empty() ? std::string("No informado") : r.dni));
-    t.linea("Ingreso: " + r.fecha_entrada);
-    t.linea("Salida: " + r.fecha_salida);
-    t.linea("Huespedes: " + std::to_string(r.cantidad_personas), 9, 9);
-    t.linea("Total estadia: " + pesos(d.balance.total));
-    t.linea("Abonado neto: " + pesos(d.balance.pagado));
-    t.linea("Saldo pendiente: " + pesos(d.balance.saldo), 10, 10);
-    t.linea("PAGOS REGISTRADOS", 10, 8);
+    std::vector<RenglonTicket> renglones{
+        {"HOTEL - COMPROBANTE INTERNO", 10, 7},
+        {"NO ES FACTURA / SIN VALIDEZ FISCAL", 9, 9},
+        {"Fecha: " + emitido},
+        {"Reserva: " + std::to_string(r.id) + "  Habitacion: " + r.habitacion},
+        {"Cliente: " + r.nombre + " " + r.apellido},
+        {"Documento: " + (r.dni.empty() ? std::string("No informado") : r.dni)},
+        {"Ingreso: " + r.fecha_entrada},
+        {"Salida: " + r.fecha_salida},
+        {"Huespedes: " + std::to_string(r.cantidad_personas), 9, 9},
+        {"Total estadia: " + pesos(d.balance.total)},
+        {"Abonado neto: " + pesos(d.balance.pagado)},
+        {"Saldo pendiente: " + pesos(d.balance.saldo), 10, 10},
+        {"PAGOS REGISTRADOS", 10, 8},
+    };
     for (const PagoReserva& p : d.pagos) {
-        t.linea(p.fecha_hora.substr(0, 16) + "  " + p.metodo, 8, 5);
-        t.linea(pesos_con_signo(p), 8, 6);
+        renglones.push_back({p.fecha_hora.substr(0, 16) + "  " + p.metodo, 8, 5});
+        renglones.push_back({pesos_con_signo(p), 8, 6});
     }
-    t.linea("Documento informativo de hospedaje.", 8);
-    t.linea("Solicite factura C si corresponde.", 8);
+    renglones.push_back({"Documento informativo de hospedaje.", 8});
+    renglones.push_back({"Solicite factura C si corresponde.", 8});
+
+    // The page grows by what the wrapped lines take beyond their own step.
+    DocumentoPdf doc;
+    double alto =
+        (ALTO_BASE_MM + ALTO_POR_PAGO_MM * static_cast<double>(d.pagos.size())) * PUNTOS_POR_MM;
+    EscritorPdf medida(doc, formato_ticket(alto));
+    for (const RenglonTicket& l : renglones) {
+        const double paso = l.paso_mm * PUNTOS_POR_MM;
+        alto += medida.bajada(l.texto, Fuente::helvetica, l.tamano, paso) - paso;
+    }
+    EscritorPdf t(doc, formato_ticket(alto));
+    for (const RenglonTicket& l : renglones)
+        t.linea(l.texto, Fuente::helvetica, l.tamano, l.paso_mm * PUNTOS_POR_MM);
     doc.guardar(destino);
 }
 

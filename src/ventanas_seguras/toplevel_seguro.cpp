@@ -1,6 +1,7 @@
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace quendal {
@@ -77,6 +78,14 @@ void ToplevelSeguro::closeEvent(QCloseEvent* evento) {
         manejador_cierre_();
     else
         destroy();
+}
+
+void ToplevelSeguro::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
+        close(); // through closeEvent: the same path as the title-bar button
+        return;
+    }
+    QWidget::keyPressEvent(evento);
 }
 
 bool sigue_abierta(const QWidget* ventana) {

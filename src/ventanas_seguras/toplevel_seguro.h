@@ -28,7 +28,9 @@ public:
     // once control returns to the event loop. A second call does nothing.
     void destroy();
 
-    // The close request handler (title-bar button); by default destroy().
+    // The close request handler, run by the title-bar button and by Escape
+    // (when the widget with the focus leaves the key unused); by default
+    // destroy().
     void al_pedir_cierre(std::function<void()> manejador);
     const std::function<void()>& cierre() const { return manejador_cierre_; }
 
@@ -37,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     std::map<int, QTimer*> timers_;

@@ -2,6 +2,8 @@
 #include "botones_legibles/dividir_lineas.h"
 #include "utils/errores.h"
 
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,70 @@ INSTANTIATE_TEST_SUITE_P(
                   "A\nB\nC", 56},
         CasoBoton{"ancho_dado_decide_el_corte", "compacto",
                   OpcionesBoton("uno dos tres cuatro").ancho(100), "uno dos\ntres\ncuatro", 56}));
+
+// The words of a text, split at blanks and line breaks.
+QStringList palabras(const QString& t) {
+    return t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+struct CasoAncho {
+    const char* nombre;
+    const char* modo;
+    OpcionesBoton opciones;
+};
+
+void PrintTo(const CasoAncho& c, std::ostream* os) {
+    *os << c.nombre;
+}
+
+class AnchoDeBoton : public ::testing::TestWithParam<CasoAncho> {};
+
+// Measured with the font the button draws with: no word is split, and the
+// narrowest the button can become still shows every line and its padding
+// (12 pixels on each side) and every line's height.
+TEST_P(AnchoDeBoton, ninguna_palabra_se_parte_y_ninguna_linea_queda_recortada) {
+    const CasoAncho& c = GetParam();
+    QWidget padre;
+    BotonLegible b(&padre, c.modo, c.opciones);
+    const QFontMetricsF m(b.font());
+    EXPECT_EQ(palabras(b.text()), palabras(c.opciones.text));
+    const int minimo = std::max(b.minimumWidth(), b.minimumSizeHint().width());
+    const QStringList lineas = b.text().split('\n');
+    for (const QString& linea : lineas)
+        EXPECT_LE(m.horizontalAdvance(linea) + 24, minimo) << linea.toStdString();
+    for (const QString& palabra : palabras(c.opciones.text))
+        EXPECT_LE(m.horizontalAdvance(palabra) + 24, minimo) << palabra.toStdString();
+    EXPECT_LE(lineas.size() * m.lineSpacing() + 4, b.height());
+    if (c.opciones.width) {
+        EXPECT_EQ(b.minimumWidth(), b.maximumWidth()); // a width given stays fixed
+        EXPECT_GE(b.minimumWidth(), *c.opciones.width);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AnchoDeBoton,
+    ::testing::Values(
+        CasoAncho{"quitar_en_70", "compacto",
+                  OpcionesBoton("Quitar").ancho(70).colores("#8b2d2d", "#8b2d2d")},
+        CasoAncho{"cambiar_habitacion_en_170", "compacto",
+                  OpcionesBoton("CAMBIAR HABITACIÓN").alto(38).ancho(170).fuente(13, true)},
+        CasoAncho{"ticket_en_170", "compacto",
+                  OpcionesBoton("TICKET COMÚN (NO FISCAL)").alto(38).ancho(170).fuente(13, true)},
+        CasoAncho{"mayusculas_mas_anchas_que_la_estimacion", "compacto",
+                  OpcionesBoton("MMMMMM WWWWWW").ancho(100).fuente(13, true)},
+        CasoAncho{"palabra_mas_ancha_que_el_boton", "compacto",
+                  OpcionesBoton("Anticonstitucionalmente").ancho(80)},
+        CasoAncho{"palabra_larga_sin_ancho", "compacto",
+                  OpcionesBoton("Electrodomésticos-importados-de-Brasil")},
+        CasoAncho{"menu_mi_turno", "menu",
+                  OpcionesBoton("💰  MOVIMIENTOS DE MI TURNO").alto(41).fuente(12, true)},
+        CasoAncho{
+            "menu_revision", "menu",
+            OpcionesBoton("🧹  HABITACIONES\nPENDIENTES DE REVISIÓN").alto(64).fuente(13, true)},
+        CasoAncho{"tarjeta_de_habitacion", "tarjeta",
+                  OpcionesBoton("Habitación 102\nPiso 1 · Doble\nCapacidad: 4")},
+        CasoAncho{"fuente_grande_en_150", "compacto",
+                  OpcionesBoton("Confirmar cancelación").ancho(150).fuente(18, true)}));
 
 TEST(BotonLegible, un_modo_desconocido_es_rechazado_con_su_nombre) {
     QWidget padre;

@@ -10,12 +10,15 @@
 #include "main/recepcion_ui.h"
 #include "soporte/base_temporal.h"
 #include "soporte/cuentas_prueba.h"
+#include "soporte/dialogos_guion.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <iostream>
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     quendal::Quendal v(duenio);
-    v.resize(1400, 840);
+    v.resize(1366, 768); // the desk's screen
     v.mostrar_mapa();
     ok &= guardar(v, carpeta, "mapa_hotel.png");
     v.recepcion_ui().detalle_habitacion(ocupada);
@@ -102,9 +105,34 @@ int main(int argc, char** argv) {
     }
     v.mostrar_reservas();
     ok &= guardar(v, carpeta, "reservas.png");
+    // The same page scrolled down to its action buttons.
+    if (auto* scroll = v.findChild<QScrollArea*>("areaScroll"))
+        if (auto* b = v.area()->findChild<QPushButton*>("cambiarHabitacionButton"))
+            scroll->ensureWidgetVisible(b);
+    ok &= guardar(v, carpeta, "reservas_acciones.png");
     v.recepcion_ui().form_reserva(quendal::HotelService().listar_habitaciones().front().id);
     if (auto* d = ventana("nuevaReservaVentana")) {
+        // One companion, so that the list shows its "Quitar" button; the
+        // form's own boxes are answered by script.
+        quendal::pruebas::DialogosGuion guion;
+        guion.responder(quendal::Respuesta::no);
+        if (auto* personas = d->findChild<QLineEdit*>("personasLineEdit"))
+            personas->setText("3");
+        if (auto* agregar = d->findChild<QPushButton*>("agregarAcompananteButton"))
+            agregar->click();
+        if (auto* a = ventana("acompananteVentana")) {
+            a->findChild<QLineEdit*>("nombreLineEdit")->setText("Luis");
+            a->findChild<QLineEdit*>("apellidoLineEdit")->setText("Pérez");
+            a->findChild<QLineEdit*>("dniLineEdit")->setText("40111222");
+            a->findChild<QPushButton*>("agregarButton")->click();
+        }
         ok &= guardar(*d, carpeta, "nueva_reserva.png");
+        auto* quitar = d->findChild<QPushButton*>("quitarButton");
+        auto* scroll = d->findChild<QScrollArea*>();
+        if (quitar && scroll) {
+            scroll->ensureWidgetVisible(quitar);
+            ok &= guardar(*d, carpeta, "nueva_reserva_acompanantes.png");
+        }
         d->destroy();
     }
     v.destruir();

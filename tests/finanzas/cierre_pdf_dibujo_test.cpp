@@ -167,25 +167,37 @@ TEST(CierrePdfDibujo, sin_movimientos_ni_nota_el_titulo_movimientos_cierra_el_in
     EXPECT_FALSE(pdf.contiene("Observaciones de cierre"));
 }
 
-TEST(CierrePdfDibujo, las_lineas_se_cortan_en_110_caracteres_y_los_signos_ajenos_quedan_legibles) {
+constexpr double MARGEN_CIERRE = 44;
+
+void comprobar_margen(const PdfLeido& pdf) {
+    for (const auto& l : pdf.lineas) {
+        EXPECT_GE(l.x, MARGEN_CIERRE - TOLERANCIA) << l.texto;
+        EXPECT_LE(l.x + l.ancho, 595.28 - MARGEN_CIERRE + TOLERANCIA) << l.texto;
+    }
+}
+
+TEST(CierrePdfDibujo, las_lineas_largas_siguen_enteras_y_los_signos_ajenos_quedan_legibles) {
     struct Caso {
         std::string descripcion;
         std::string nota;
-        std::string movimiento; // as read back
+        std::string movimiento; // as read back, its lines joined
         std::string observaciones;
+        std::size_t renglones_movimiento;
     };
     const std::string larga(120, 'x');
-    // "12:00 | +$ 1,00 | Otro | Varios | " is 34 characters; 76 more fit.
+    std::string nota_larga;
+    for (int i = 1; nota_larga.size() < 300; ++i)
+        nota_larga +=
+            (i > 1 ? " " : "") + std::string("CONTROLAR LA CAJA FUERTE ") + std::to_string(i);
+    const std::string cabeza = "12:00 | +$ 1,00 | Otro | Varios | ";
     const std::vector<Caso> casos{
-        {larga, "ok", "12:00 | +$ 1,00 | Otro | Varios | " + std::string(76, 'x'),
-         "Observaciones de cierre: ok"},
-        {"Ñandú " + std::string(100, 'a'), "ñ",
-         "12:00 | +$ 1,00 | Otro | Varios | Ñandú " + std::string(70, 'a'),
-         "Observaciones de cierre: ñ"},
-        {"Café € 5 – “ok”", "Dvořák → revisar", "12:00 | +$ 1,00 | Otro | Varios | Café € 5 – “ok”",
-         "Observaciones de cierre: Dvorák ? revisar"},
-        {"menos − signo", "−$ 3", "12:00 | +$ 1,00 | Otro | Varios | menos - signo",
-         "Observaciones de cierre: -$ 3"},
+        // A word that does not fit after the columns goes whole to the next line.
+        {larga, "ok", cabeza + larga, "Observaciones de cierre: ok", 2},
+        {"Ñandú " + std::string(100, 'a'), nota_larga, cabeza + "Ñandú " + std::string(100, 'a'),
+         "Observaciones de cierre: " + nota_larga, 2},
+        {"Café € 5 – “ok”", "Dvořák → revisar", cabeza + "Café € 5 – “ok”",
+         "Observaciones de cierre: Dvorák ? revisar", 1},
+        {"menos − signo", "−$ 3", cabeza + "menos - signo", "Observaciones de cierre: -$ 3", 1},
     };
     CarpetaTemporal carpeta;
     for (const auto& c : casos) {
@@ -195,8 +207,16 @@ TEST(CierrePdfDibujo, las_lineas_se_cortan_en_110_caracteres_y_los_signos_ajenos
             movimiento("2025-03-05 12:00:00", "INGRESO", "Otro", "Varios", c.descripcion, 100)};
         d.resumen.caja.nota = c.nota;
         const PdfLeido pdf = dibujar(d, carpeta);
-        EXPECT_EQ(pdf.linea("12:00").texto, c.movimiento);
-        EXPECT_EQ(pdf.linea("Observaciones").texto, c.observaciones);
+        comprobar_margen(pdf);
+        const auto mov = pdf.tramo("12:00", "Observaciones");
+        EXPECT_EQ(mov.size(), c.renglones_movimiento);
+        EXPECT_EQ(pruebas::unidas(mov), c.movimiento);
+        const auto obs = pdf.tramo("Observaciones");
+        EXPECT_EQ(pruebas::unidas(obs), c.observaciones);
+        // Wrapped lines are 18 apart, like any two lines of the report.
+        for (const auto* t : {&mov, &obs})
+            for (std::size_t i = 1; i < t->size(); ++i)
+                EXPECT_NEAR((*t)[i].desde_arriba - (*t)[i - 1].desde_arriba, 18, TOLERANCIA);
     }
 }
 
@@ -242,6 +262,26 @@ TEST(CierrePdfDibujo, muchas_lineas_siguen_en_paginas_nuevas_que_empiezan_45_pun
     const auto& nota = pdf.linea("Observaciones de cierre: fin");
     EXPECT_EQ(nota.pagina, 3);
     EXPECT_NEAR(nota.desde_arriba, 45 + 18 * 12 + 10, TOLERANCIA);
+
+    // Pages 2 and 3 carry the report's title and date at the left and their
+    // number at the right margin, 25 below the top edge; page 1 has no band.
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        std::vector<std::string> banda;
+        for (const auto& l : pdf.lineas)
+            if (l.pagina == p && l.desde_arriba < 45 - TOLERANCIA) {
+                banda.push_back(l.texto);
+                EXPECT_NEAR(l.desde_arriba, 25, TOLERANCIA);
+                EXPECT_DOUBLE_EQ(l.tamano, 8);
+                EXPECT_LE(l.x + l.ancho, 595.28 - 44 + 0.5);
+            }
+        if (p == 1) {
+            EXPECT_TRUE(banda.empty());
+            continue;
+        }
+        EXPECT_EQ(banda, (std::vector<std::string>{"ORVESSA - CIERRE DE CAJA | Fecha: 2025-03-05",
+                                                   "Página " + std::to_string(p) + " de 3"}));
+    }
 }
 
 } // namespace

@@ -8,10 +8,13 @@
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -49,14 +52,22 @@ TEST_F(Bloques, el_boton_del_pie_mide_segun_su_texto_entre_150_y_245) {
         int ancho;
         int alto;
     };
+    // Width 0: a word wider than 245 is never cut; the button grows to it.
     const Caso casos[] = {{"Guardar movimiento en la caja", 245, 40}, // two lines at 219 px
-                          {QString(30, 'a'), 245, 40},                // one word cut in two lines
+                          {QString(30, 'a'), 0, 38},
                           {"Abrir", 150, 38},
                           {"Guardar contraseña", 188, 38}};
     for (const auto& c : casos) {
         int pulsado = 0;
         BotonLegible* b = boton_pie(d.pie, c.texto, [&] { ++pulsado; });
-        EXPECT_EQ(b->width(), c.ancho) << c.texto.size();
+        int ancho = c.ancho;
+        if (!ancho) {
+            const double palabra = QFontMetricsF(b->font()).horizontalAdvance(c.texto);
+            ancho = static_cast<int>(std::ceil(palabra)) + 26;
+            EXPECT_GT(ancho, 245);
+            EXPECT_EQ(b->text(), c.texto);
+        }
+        EXPECT_EQ(b->width(), ancho) << c.texto.size();
         EXPECT_EQ(b->height(), c.alto) << c.texto.toStdString();
         b->click();
         EXPECT_EQ(pulsado, 1);

@@ -229,21 +229,30 @@ TEST_F(AccionesReserva, la_cancelacion_devuelve_parte_y_retiene_el_resto) {
                   {"error", "Cancelar", "La reserva no está pendiente; no puede cancelarse."}}));
 }
 
-TEST_F(AccionesReserva, el_ticket_se_abre_o_se_informa_donde_quedo) {
+TEST_F(AccionesReserva, el_ticket_se_abre_y_se_informa_donde_quedo) {
     const auto r = reservar(hab_, 0, 2, "Ana Pérez", 100000);
     Quendal v(duenio_);
-    v.recepcion_ui()._abrir_ticket(r);
-    ASSERT_EQ(dialogos_.mostrados().size(), 1u);
-    EXPECT_EQ(dialogos_.mostrados()[0].tipo, "aplicacion");
-    EXPECT_TRUE(std::filesystem::exists(dialogos_.mostrados()[0].texto));
-
-    dialogos_.olvidar();
-    dialogos_.apertura_falla(true);
-    v.recepcion_ui()._abrir_ticket(r);
-    ASSERT_EQ(dialogos_.mostrados().size(), 2u);
-    const auto& info = dialogos_.mostrados()[1];
-    EXPECT_EQ(info.titulo, "Ticket común");
-    EXPECT_EQ(info.texto, "Ticket interno guardado en:\n" + dialogos_.mostrados()[0].texto);
+    // Windows reports a failed opening, so it tells the path only then; other
+    // systems may fail silently and always tell it, after trying to open it.
+#ifdef _WIN32
+    const bool siempre = false;
+#else
+    const bool siempre = true;
+#endif
+    for (const bool falla : {false, true}) {
+        SCOPED_TRACE(falla);
+        dialogos_.olvidar();
+        dialogos_.apertura_falla(falla);
+        v.recepcion_ui()._abrir_ticket(r);
+        const auto& m = dialogos_.mostrados();
+        ASSERT_EQ(m.size(), falla || siempre ? 2u : 1u);
+        EXPECT_EQ(m[0].tipo, "aplicacion");
+        EXPECT_TRUE(std::filesystem::exists(m[0].texto));
+        if (m.size() == 2) {
+            EXPECT_EQ(m[1], (Mostrado{"informacion", "Ticket común",
+                                      "Ticket interno guardado en:\n" + m[0].texto}));
+        }
+    }
 
     dialogos_.olvidar();
     v.recepcion_ui()._abrir_ticket(9999);

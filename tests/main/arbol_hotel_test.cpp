@@ -1,5 +1,6 @@
 #include "main/arbol_hotel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyleOptionViewItem>
 #include <QWidget>
@@ -36,6 +37,48 @@ TEST(CrearTree, encabezados_anchos_y_alineacion_salen_de_la_clave_de_cada_column
     }
     EXPECT_FALSE(t->rootIsDecorated());
     EXPECT_EQ(t->header()->minimumSectionSize(), 70);
+}
+
+TEST(CrearTree, ningun_encabezado_queda_cortado_por_el_ancho_de_su_columna) {
+    struct Caso {
+        const char* encabezado;
+        int pedido; // 0: none
+    };
+    const std::vector<Caso> casos{
+        {"Check-in previsto", 110},
+        {"Check-out previsto", 110},
+        {"Observaciones del huésped", 0},
+        {"N°", 60},
+        {"Huésped", 240},
+        {"MÉTODO DE PAGO", 90},
+    };
+    QWidget padre;
+    QStringList claves;
+    QHash<QString, QString> encabezados;
+    QHash<QString, int> anchos;
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const QString clave = QStringLiteral("c%1").arg(i);
+        claves << clave;
+        encabezados[clave] = QString::fromUtf8(casos[i].encabezado);
+        if (casos[i].pedido)
+            anchos[clave] = casos[i].pedido;
+    }
+    ArbolHotel* t = quendal::crear_tree(&padre, claves, encabezados, anchos, 4);
+    const QFontMetrics m(quendal::fuente_encabezado(*t));
+    for (int c = 0; c < t->columnCount(); ++c) {
+        const auto& caso = casos[static_cast<std::size_t>(c)];
+        SCOPED_TRACE(caso.encabezado);
+        const QString texto = QString::fromUtf8(caso.encabezado);
+        // The heading's text and its padding of 6 on each side fit.
+        EXPECT_GE(t->columnWidth(c), m.horizontalAdvance(texto) + 12);
+        EXPECT_GE(t->columnWidth(c), t->header()->sectionSizeHint(c));
+        // A requested width that is enough is kept as it is.
+        const int pedido = std::max(70, caso.pedido ? caso.pedido : 130);
+        EXPECT_GE(t->columnWidth(c), pedido);
+        if (m.horizontalAdvance(texto) + 40 < pedido) {
+            EXPECT_EQ(t->columnWidth(c), pedido);
+        }
+    }
 }
 
 TEST(CrearTree, las_filas_llevan_su_identificador_y_la_seleccion_lo_devuelve) {

@@ -6,6 +6,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <functional>
 
 namespace {
 
@@ -133,6 +137,51 @@ TEST_F(ListaReservas, el_formulario_de_edicion_cambia_habitacion_personas_y_obse
     EXPECT_EQ(guardada->fecha_entrada, dia(1));
     EXPECT_EQ(ventana("editarReservaVentana"), nullptr);
     EXPECT_EQ(v.titulo(), "Reservas");
+}
+
+} // namespace
+
+namespace {
+
+using namespace quendal;
+using pruebas::procesar_eventos;
+
+class PaginaNueva : public pruebas::Recepcion {};
+
+TEST_F(PaginaNueva, cada_pagina_empieza_arriba_aunque_la_anterior_estuviera_bajada) {
+    // Enough rooms for a map taller than the window, and a reservation.
+    for (int piso = 1; piso <= 6; ++piso)
+        for (int n = 1; n <= 6; ++n)
+            habitacion(std::to_string(piso * 100 + n), std::to_string(piso));
+    reservar(hotel_.listar_habitaciones().front().id, 0, 2, "Ana Pérez");
+    Quendal v(duenio_);
+    v.resize(1366, 768);
+    v.show();
+    auto* scroll = v.findChild<QScrollArea*>("areaScroll");
+    ASSERT_NE(scroll, nullptr);
+    struct Paso {
+        const char* titulo;
+        std::function<void()> abrir;
+    };
+    const std::vector<Paso> pasos{
+        {"Reservas", [&] { v.mostrar_reservas(); }},
+        {"Mapa del hotel", [&] { v.mostrar_mapa(); }},
+        {"Reservas", [&] { v.mostrar_reservas(); }},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.titulo);
+        // The page before is scrolled all the way down.
+        procesar_eventos();
+        QScrollBar* barra = scroll->verticalScrollBar();
+        ASSERT_GT(barra->maximum(), 0);
+        barra->setValue(barra->maximum());
+        p.abrir();
+        procesar_eventos();
+        EXPECT_EQ(v.titulo(), p.titulo);
+        EXPECT_GT(barra->maximum(), 0); // the new page could be shown scrolled
+        EXPECT_EQ(barra->value(), 0);
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 using pruebas::CarpetaTemporal;
 using pruebas::leer_pdf;
 using pruebas::PdfLeido;
+using pruebas::unidas;
 
 constexpr double TOLERANCIA = 0.25;
 
@@ -175,37 +176,81 @@ TEST(TurnoPdfDibujo, las_novedades_sin_filas_o_sin_texto_general_no_dicen_sin_no
     }
 }
 
-TEST(TurnoPdfDibujo, los_textos_se_cortan_en_105_caracteres_y_lo_ajeno_a_latin1_sale_como_signo) {
-    struct Caso {
-        std::string descripcion, detalle, novedades;
-        std::int64_t ingresos, egresos;
-        std::string linea_mov, linea_detalle, linea_general, linea_neto;
-    };
-    const std::vector<Caso> casos{
-        // "    Varios: " is 12 characters; 93 more fit.
-        {std::string(120, 'd'), std::string(120, 'n'), std::string(120, 'g'), 100, 0,
-         "    Varios: " + std::string(93, 'd'), "    " + std::string(101, 'n'),
-         std::string(105, 'g'), "Neto: $ 1,00"},
-        {"Ñoño " + std::string(110, 'x'), "camión ✓ listo", "Aviso 😀 → fin", 0, 500,
-         "    Varios: Ñoño " + std::string(88, 'x'), "    camión ? listo", "Aviso ? ? fin",
-         "Neto: -$ 5,00"},
-    };
+// About `n` characters of numbered words.
+std::string palabras(std::size_t n, const std::string& raiz) {
+    std::string r;
+    for (int i = 1; r.size() < n; ++i)
+        r += (r.empty() ? "" : " ") + raiz + std::to_string(i);
+    return r;
+}
+
+constexpr double MARGEN_TURNO = 40;
+
+TEST(TurnoPdfDibujo, un_texto_largo_sigue_entero_en_mas_lineas_sin_pasar_el_margen) {
+    const std::string nota = palabras(300, "novedad");
+    ASSERT_GE(nota.size(), 300u);
+    std::string mayusculas;
+    for (int i = 0; i < 8; ++i)
+        mayusculas += (i ? " " : "") + std::string("HABITACIÓN MÁXIMA WWWWW");
+    const std::string palabra_larga(150, 'W');
     CarpetaTemporal carpeta;
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.linea_mov);
-        InformeTurno d = turno_cerrado();
-        d.movimientos = {
-            movimiento("2025-03-05 09:00:00", "INGRESO", "Otro", 100, "Varios", c.descripcion)};
-        d.novedades = {novedad("2025-03-05 10:00:00", "Caja", "", c.detalle)};
-        d.turno.novedades = c.novedades;
-        d.resumen.ingresos = c.ingresos;
-        d.resumen.egresos = c.egresos;
-        const PdfLeido pdf = dibujar(d, carpeta);
-        EXPECT_EQ(pdf.linea("    Varios: ").texto, c.linea_mov);
-        EXPECT_EQ(pdf.linea(c.linea_detalle.substr(0, 8)).texto, c.linea_detalle);
-        EXPECT_EQ(pdf.linea(c.linea_general.substr(0, 5)).texto, c.linea_general);
-        EXPECT_EQ(pdf.linea("Neto: ").texto, c.linea_neto);
+    InformeTurno d = turno_cerrado();
+    d.turno.novedades = nota + "\n" + mayusculas;
+    d.movimientos = {
+        movimiento("2025-03-05 09:00:00", "INGRESO", "Otro", 100, "Varios", palabra_larga)};
+    d.novedades = {novedad("2025-03-05 10:00:00", "Caja", "", mayusculas)};
+    const PdfLeido pdf = dibujar(d, carpeta);
+    ASSERT_EQ(pdf.paginas.size(), 1u);
+    for (const auto& l : pdf.lineas) {
+        EXPECT_NEAR(l.x, MARGEN_TURNO, TOLERANCIA) << l.texto;
+        EXPECT_LE(l.x + l.ancho, 595.28 - MARGEN_TURNO + TOLERANCIA) << l.texto;
     }
+
+    // The note: its first line where an unwrapped line would go, the next
+    // ones 17 lower, every word back in its order; the capitals follow it.
+    const auto general = pdf.tramo("novedad1 ", "HABITACI");
+    ASSERT_GE(general.size(), 2u);
+    EXPECT_NEAR(general.front().desde_arriba, pdf.linea("NOVEDADES").desde_arriba + 25, TOLERANCIA);
+    for (std::size_t i = 1; i < general.size(); ++i)
+        EXPECT_NEAR(general[i].desde_arriba, general[i - 1].desde_arriba + 17, TOLERANCIA);
+    EXPECT_EQ(unidas(general), nota);
+    const auto capitales = pdf.tramo("HABITACI", "2025-03-05 10:00:00");
+    ASSERT_GE(capitales.size(), 2u);
+    EXPECT_NEAR(capitales.front().desde_arriba, general.back().desde_arriba + 17, TOLERANCIA);
+    EXPECT_EQ(unidas(capitales), mayusculas);
+
+    // A note row's detail keeps its four-blank indent on every line.
+    const auto detalle = pdf.tramo("    HABITACI", "Documento operativo");
+    ASSERT_GE(detalle.size(), 2u);
+    for (const auto& l : detalle)
+        EXPECT_TRUE(l.texto.starts_with("    ") && l.texto[4] != ' ') << l.texto;
+    EXPECT_EQ(unidas(detalle), mayusculas);
+
+    // A word longer than a line is cut at the margin; nothing is lost.
+    const auto mov = pdf.tramo("    Varios:", "NOVEDADES");
+    ASSERT_GE(mov.size(), 2u);
+    std::string junto = mov[0].texto.substr(std::string("    Varios:").size());
+    for (std::size_t i = 1; i < mov.size(); ++i) {
+        ASSERT_TRUE(mov[i].texto.starts_with("    W")) << mov[i].texto;
+        junto += mov[i].texto.substr(4);
+    }
+    EXPECT_EQ(junto, palabra_larga);
+}
+
+TEST(TurnoPdfDibujo, lo_ajeno_a_latin1_sale_como_signo) {
+    CarpetaTemporal carpeta;
+    InformeTurno d = turno_cerrado();
+    d.movimientos = {
+        movimiento("2025-03-05 09:00:00", "INGRESO", "Otro", 100, "Varios", "Ñoño ✓ listo")};
+    d.novedades = {novedad("2025-03-05 10:00:00", "Caja", "", "camión ✓ listo")};
+    d.turno.novedades = "Aviso 😀 → fin";
+    d.resumen.ingresos = 0;
+    d.resumen.egresos = 500;
+    const PdfLeido pdf = dibujar(d, carpeta);
+    EXPECT_EQ(pdf.linea("    Varios: ").texto, "    Varios: Ñoño ? listo");
+    EXPECT_EQ(pdf.linea("    camión").texto, "    camión ? listo");
+    EXPECT_EQ(pdf.linea("Aviso").texto, "Aviso ? ? fin");
+    EXPECT_EQ(pdf.linea("Neto: ").texto, "Neto: -$ 5,00");
 }
 
 TEST(TurnoPdfDibujo, muchos_movimientos_siguen_en_paginas_nuevas_que_empiezan_45_puntos_abajo) {
@@ -250,16 +295,34 @@ TEST(TurnoPdfDibujo, muchos_movimientos_siguen_en_paginas_nuevas_que_empiezan_45
         EXPECT_NEAR(it->desde_arriba, e.desde_arriba, TOLERANCIA);
     }
     // The line before each break is the last one that fits, and the first
-    // line of every page starts 45 below its top edge.
+    // line of every page starts 45 below its top edge; further pages carry
+    // the report's heading above it, 25 below the top edge.
+    const std::string titulo = "ORVESSA - INFORME DE TURNO | Turno N° 7 | Caja inicial: 2025-03-05";
     for (int p = 1; p <= 3; ++p) {
-        std::vector<const pruebas::LineaLeida*> de_pagina;
+        SCOPED_TRACE(p);
+        std::vector<const pruebas::LineaLeida*> de_pagina, encabezado;
         for (const auto& l : pdf.lineas)
             if (l.pagina == p)
-                de_pagina.push_back(&l);
+                (l.desde_arriba < 45 - TOLERANCIA ? encabezado : de_pagina).push_back(&l);
         ASSERT_FALSE(de_pagina.empty());
         EXPECT_NEAR(de_pagina.front()->desde_arriba, 45, TOLERANCIA);
         for (const auto* l : de_pagina)
             EXPECT_GE(l->base, 58 - TOLERANCIA) << l->texto;
+        if (p == 1) {
+            EXPECT_TRUE(encabezado.empty());
+            continue;
+        }
+        ASSERT_EQ(encabezado.size(), 2u);
+        const auto* izquierda = encabezado[0]->x < encabezado[1]->x ? encabezado[0] : encabezado[1];
+        const auto* derecha = izquierda == encabezado[0] ? encabezado[1] : encabezado[0];
+        EXPECT_EQ(izquierda->texto, titulo);
+        EXPECT_NEAR(izquierda->x, 40, TOLERANCIA);
+        EXPECT_EQ(derecha->texto, "Página " + std::to_string(p) + " de 3");
+        EXPECT_NEAR(derecha->x + derecha->ancho, 595.28 - 40, 0.5);
+        for (const auto* l : encabezado) {
+            EXPECT_NEAR(l->desde_arriba, 25, TOLERANCIA);
+            EXPECT_DOUBLE_EQ(l->tamano, 8);
+        }
     }
     const auto& ultima_p1 = *std::find_if(pdf.lineas.rbegin(), pdf.lineas.rend(),
                                           [](const auto& l) { return l.pagina == 1; });

@@ -126,6 +126,7 @@ PdfLeido leer_pdf(const std::filesystem::path& ruta) {
             l.negrita = negrita;
             l.tamano = tamanos.at(atributo(fila, "font"));
             l.x = std::stod(atributo(fila, "left")) / ZOOM;
+            l.ancho = std::stod(atributo(fila, "width")) / ZOOM;
             l.desde_arriba = std::stod(atributo(fila, "top")) / ZOOM + ASCENSO_HELVETICA * l.tamano;
             l.base = pdf.paginas.at(static_cast<std::size_t>(pagina - 1)).alto - l.desde_arriba;
             pdf.lineas.push_back(l);
@@ -156,6 +157,27 @@ const LineaLeida& PdfLeido::linea(std::string_view prefijo) const {
     ADD_FAILURE() << "no hay una línea que empiece con \"" << prefijo << "\"";
     static const LineaLeida vacia;
     return vacia;
+}
+
+std::vector<LineaLeida> PdfLeido::tramo(std::string_view desde, std::string_view hasta) const {
+    auto it = std::find_if(lineas.begin(), lineas.end(),
+                           [&](const auto& l) { return l.texto.starts_with(desde); });
+    std::vector<LineaLeida> r;
+    for (; it != lineas.end(); ++it) {
+        if (!r.empty() && !hasta.empty() && it->texto.starts_with(hasta))
+            break;
+        r.push_back(*it);
+    }
+    return r;
+}
+
+std::string unidas(const std::vector<LineaLeida>& lineas) {
+    std::string r;
+    for (const auto& l : lineas) {
+        const auto inicio = std::min(l.texto.find_first_not_of(' '), l.texto.size());
+        r += (r.empty() ? "" : " ") + l.texto.substr(inicio);
+    }
+    return r;
 }
 
 std::vector<std::string> fuentes_pdf(const std::filesystem::path& ruta) {

@@ -103,5 +103,62 @@ TEST(DocumentoPdf, guardar_reemplaza_el_archivo_y_no_deja_temporales) {
     EXPECT_EQ(std::distance(fs::directory_iterator(carpeta.ruta()), fs::directory_iterator()), 1);
 }
 
+TEST(DocumentoPdf, el_ancho_medido_es_el_que_se_dibuja) {
+    struct Caso {
+        const char* texto;
+        Fuente fuente;
+        double tamano;
+        double ancho; // from the fonts' metrics, in points
+    };
+    const std::vector<Caso> casos{
+        {"W", Fuente::helvetica, 10, 9.44},
+        {"iii", Fuente::helvetica, 10, 6.66},
+        {"M", Fuente::helvetica_negrita, 20, 16.66},
+        {"WWWWWWWWWWWWWWWWWWWW", Fuente::helvetica, 9, 169.92},
+        {"", Fuente::helvetica, 9, 0},
+    };
+    CarpetaTemporal carpeta;
+    const fs::path ruta = carpeta.ruta() / "anchos.pdf";
+    DocumentoPdf doc;
+    doc.nueva_pagina(A4_ANCHO, A4_ALTO);
+    double y = 800;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_NEAR(doc.ancho_texto(c.texto, c.fuente, c.tamano), c.ancho, 0.005);
+        doc.texto(c.texto, c.fuente, c.tamano, 40, y);
+        y -= 30;
+    }
+    doc.guardar(ruta);
+    const auto pdf = leer_pdf(ruta);
+    ASSERT_EQ(pdf.lineas.size(), casos.size() - 1);
+    for (std::size_t i = 0; i + 1 < casos.size(); ++i)
+        EXPECT_NEAR(pdf.lineas[i].ancho, casos[i].ancho, TOLERANCIA) << casos[i].texto;
+}
+
+TEST(DocumentoPdf, se_puede_volver_a_una_pagina_anterior_para_dibujar_en_ella) {
+    CarpetaTemporal carpeta;
+    const fs::path ruta = carpeta.ruta() / "paginas.pdf";
+    DocumentoPdf doc;
+    EXPECT_EQ(doc.paginas(), 0u);
+    doc.nueva_pagina(A4_ANCHO, A4_ALTO);
+    doc.texto("uno", Fuente::helvetica, 10, 40, 700);
+    doc.nueva_pagina(80 * PUNTOS_POR_MM, 100);
+    EXPECT_EQ(doc.paginas(), 2u);
+    doc.ir_a_pagina(0);
+    EXPECT_NEAR(doc.ancho_pagina(), 595.28, 0.01);
+    doc.texto("vuelta", Fuente::helvetica, 10, 40, 650);
+    doc.ir_a_pagina(1);
+    EXPECT_NEAR(doc.alto_pagina(), 100, 0.01);
+    doc.texto("dos", Fuente::helvetica, 10, 20, 50);
+    EXPECT_THROW(doc.ir_a_pagina(2), ErrorPdf);
+    doc.guardar(ruta);
+    const auto pdf = leer_pdf(ruta);
+    std::vector<std::pair<int, std::string>> leidas;
+    for (const auto& l : pdf.lineas)
+        leidas.emplace_back(l.pagina, l.texto);
+    EXPECT_EQ(leidas,
+              (std::vector<std::pair<int, std::string>>{{1, "uno"}, {1, "vuelta"}, {2, "dos"}}));
+}
+
 } // namespace
 } // namespace quendal

@@ -91,5 +91,52 @@ TEST(TextoPdf, un_texto_se_parte_en_sus_saltos_de_linea) {
     }
 }
 
+// Every character measures 1 (so `maximo` counts characters), except "M"
+// which measures 2, to tell measured width from character count.
+double medida_prueba(std::string_view t) {
+    double r = 0;
+    for (const char c : t)
+        r += c == 'M' ? 2 : 1;
+    return r;
+}
+
+TEST(TextoPdf, un_texto_ancho_se_parte_en_renglones_sin_perder_nada) {
+    struct Caso {
+        const char* nombre;
+        const char* texto;
+        double maximo;
+        std::vector<std::string> renglones;
+    };
+    const std::vector<Caso> casos{
+        {"lo_que_cabe_queda_entero", "uno  dos", 8, {"uno  dos"}},
+        {"corta_entre_palabras", "uno dos tres", 7, {"uno dos", "tres"}},
+        {"los_blancos_del_corte_se_van", "uno   dos", 5, {"uno", "dos"}},
+        {"mide_por_ancho_y_no_por_caracteres", "MMM MM", 6, {"MMM", "MM"}},
+        {"palabra_larga_se_corta_en_piezas", "ABCDEFGHIJ", 4, {"ABCD", "EFGH", "IJ"}},
+        {"la_ultima_pieza_sigue_la_linea", "ABCDEF gh", 4, {"ABCD", "EF", "gh"}},
+        {"pieza_final_recibe_la_palabra_siguiente", "ABCDE f", 4, {"ABCD", "E f"}},
+        {"la_sangria_se_repite", "    uno dos tres", 11, {"    uno dos", "    tres"}},
+        {"sangria_sin_lugar_se_pierde", "      ab cd", 3, {"ab", "cd"}},
+        {"solo_blancos_no_muestran_nada", "        ", 3, {""}},
+        {"texto_vacio_es_un_renglon_vacio", "", 3, {""}},
+        {"maximo_menor_que_una_letra_deja_una_por_linea", "abc", 0.5, {"a", "b", "c"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto r = partir_renglones(c.texto, c.maximo, medida_prueba);
+        EXPECT_EQ(r, c.renglones);
+        std::string sin_blancos_salida, sin_blancos_entrada(c.texto);
+        for (const auto& l : r) {
+            if (l.size() > 1) {
+                EXPECT_LE(medida_prueba(l), c.maximo) << l;
+            }
+            sin_blancos_salida += l;
+        }
+        std::erase(sin_blancos_salida, ' ');
+        std::erase(sin_blancos_entrada, ' ');
+        EXPECT_EQ(sin_blancos_salida, sin_blancos_entrada);
+    }
+}
+
 } // namespace
 } // namespace quendal

@@ -125,18 +125,22 @@ TEST(TicketDibujo, cada_pago_agrega_doce_milimetros_de_alto) {
     EXPECT_NEAR(siguiente.desde_arriba - titulo.desde_arriba, 8 * MM, TOLERANCIA);
 }
 
-TEST(TicketDibujo, el_titular_se_corta_en_49_caracteres_y_lo_que_latin1_no_tiene_sale_como_signo) {
+TEST(TicketDibujo, un_titular_largo_sigue_en_mas_lineas_y_lo_que_latin1_no_tiene_sale_como_signo) {
     struct Caso {
         std::string nombre, apellido, dni;
-        std::string cliente, documento;
+        std::string cliente, documento; // cliente: its lines joined
+        std::size_t renglones;
     };
     const std::vector<Caso> casos{
-        {"Ana", "Paz", "", "Cliente: Ana Paz", "Documento: No informado"},
-        // "Cliente: " and the first 40 characters of the names: 49 in all.
+        {"Ana", "Paz", "", "Cliente: Ana Paz", "Documento: No informado", 1},
+        // Too wide for the ticket: the surname goes on, under it.
         {"Maximiliano Agustín", "Fernández de la Peñaxyz", "X1",
-         "Cliente: Maximiliano Agustín Fernández de la Peña", "Documento: X1"},
-        {"Zoë", "Øster 李 → ok", "Ñ-7", "Cliente: Zoë Øster ? ? ok", "Documento: Ñ-7"},
-        {"Łukasz", "Kowalski", "", "Cliente: ?ukasz Kowalski", "Documento: No informado"},
+         "Cliente: Maximiliano Agustín Fernández de la Peñaxyz", "Documento: X1", 2},
+        {"Zoë", "Øster 李 → ok", "Ñ-7", "Cliente: Zoë Øster ? ? ok", "Documento: Ñ-7", 1},
+        {"Łukasz", "Kowalski", "", "Cliente: ?ukasz Kowalski", "Documento: No informado", 1},
+        // Capitals wider than a line are cut where the margin is.
+        {std::string(30, 'W'), "MÁXIMO", "", "Cliente: " + std::string(30, 'W') + " MÁXIMO",
+         "Documento: No informado", 3},
     };
     CarpetaTemporal carpeta;
     int n = 0;
@@ -149,8 +153,33 @@ TEST(TicketDibujo, el_titular_se_corta_en_49_caracteres_y_lo_que_latin1_no_tiene
         const fs::path ruta = carpeta.ruta() / ("t" + std::to_string(n++) + ".pdf");
         dibujar_ticket(d, "05/03/2025 14:07", ruta);
         const PdfLeido pdf = leer_pdf(ruta);
-        EXPECT_EQ(pdf.lineas.at(4).texto, c.cliente);
-        EXPECT_EQ(pdf.lineas.at(5).texto, c.documento);
+        for (const auto& l : pdf.lineas) {
+            EXPECT_NEAR(l.x, 7 * MM, TOLERANCIA) << l.texto;
+            EXPECT_LE(l.x + l.ancho, (80 - 7) * MM + TOLERANCIA) << l.texto;
+        }
+        const auto cliente = pdf.tramo("Cliente:", "Documento: ");
+        ASSERT_EQ(cliente.size(), c.renglones);
+        std::string junto;
+        for (const auto& l : cliente)
+            junto += l.texto;
+        std::string esperado = c.cliente;
+        std::erase(esperado, ' ');
+        std::erase(junto, ' ');
+        EXPECT_EQ(junto, esperado); // every character, cut only at blanks or the margin
+        if (c.renglones < 3) {
+            EXPECT_EQ(pruebas::unidas(cliente), c.cliente);
+        }
+        // The lines keep their step; the page grows by the added lines.
+        for (std::size_t i = 1; i < cliente.size(); ++i)
+            EXPECT_NEAR(cliente[i].desde_arriba - cliente[i - 1].desde_arriba, 6 * MM, TOLERANCIA);
+        const auto& documento = pdf.linea("Documento: ");
+        EXPECT_EQ(documento.texto, c.documento);
+        EXPECT_NEAR(documento.desde_arriba, cliente.back().desde_arriba + 6 * MM, TOLERANCIA);
+        const double extra = 6.0 * static_cast<double>(c.renglones - 1);
+        ASSERT_EQ(pdf.paginas.size(), 1u);
+        EXPECT_NEAR(pdf.paginas[0].alto, (135 + 2 * 12 + extra) * MM, 0.01);
+        EXPECT_NEAR(pdf.lineas.back().base,
+                    pruebas::leer_pdf(carpeta.ruta() / "t0.pdf").lineas.back().base, TOLERANCIA);
     }
 }
 
