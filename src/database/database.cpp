@@ -107,6 +107,28 @@ struct CierreSqlite {
 
 } // namespace
 
+void comprobar_base_existente() {
+    std::error_code ec;
+    if (!std::filesystem::exists(DB_PATH(), ec))
+        return;
+    sqlite3* crudo = nullptr;
+    const int rc =
+        sqlite3_open_v2(ruta_utf8(DB_PATH()).c_str(), &crudo, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, CierreSqlite> db(crudo);
+    if (rc != SQLITE_OK)
+        lanzar_error_sqlite(db.get(), rc);
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), ClosingConnection::ESPERA_BLOQUEO_MS);
+    const int leido =
+        sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // Only a damaged file is refused here. Anything else (a journal left by a
+    // crash, which only a writer may roll back; a lock) is for the normal
+    // connection to deal with or report.
+    const int primario = sqlite3_extended_errcode(db.get()) & 0xff;
+    if (leido != SQLITE_OK && (primario == SQLITE_NOTADB || primario == SQLITE_CORRUPT))
+        lanzar_error_sqlite(db.get(), leido);
+}
+
 void init_db() {
     bloque([](ClosingConnection& con) { con.ejecutar_script(ESQUEMA_HOTEL); });
 }
@@ -115,7 +137,7 @@ std::filesystem::path backup_database() {
     const auto destino = BACKUP_DIR() / ("hotel_" + sello_copia() + ".db");
     auto origen = connect();
     sqlite3* crudo = nullptr;
-    int rc = sqlite3_open_v2(destino.string().c_str(), &crudo,
+    int rc = sqlite3_open_v2(ruta_utf8(destino).c_str(), &crudo,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, CierreSqlite> copia(crudo);
     if (rc != SQLITE_OK)
