@@ -14,6 +14,7 @@ void preparar_programa(const std::filesystem::path& base) {
 }
 
 void preparar_tablas() {
+    comprobar_base_existente(); // a damaged file stops here, untouched and not copied
     init_db();
     init_finance_db();
     init_operaciones_db();

@@ -10,6 +10,8 @@ void preparar_programa(const std::filesystem::path& base);
 
 // Prepares the database tables in their fixed order; every step is safe to
 // repeat and each later one takes its own copy before a structural change.
+// An existing file that is damaged or no database is refused first, without
+// being written or copied (ErrorBaseDatos).
 void preparar_tablas();
 
 } // namespace quendal

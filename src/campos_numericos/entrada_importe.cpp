@@ -33,6 +33,7 @@ public:
 EntradaImporte::EntradaImporte(QWidget* parent, const QString& valor, const QString& placeholder)
     : QLineEdit(validado(valor), parent), ultimo_valido_(valor) {
     setPlaceholderText(placeholder);
+    setMaxLength(static_cast<int>(LARGO_MAXIMO_IMPORTE));
     setValidator(new ValidadorImporte(this));
     // Texts set by the program bypass the validator: put the last valid text back.
     connect(this, &QLineEdit::textChanged, this, &EntradaImporte::revisar);

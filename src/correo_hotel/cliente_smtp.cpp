@@ -1,6 +1,7 @@
 #include "correo_hotel/cliente_smtp.h"
 
 #include "utils/errores.h"
+#include "utils/texto.h"
 
 #include <curl/curl.h>
 
@@ -165,8 +166,7 @@ void fijar_seguridad(SesionCurl& sesion, const InstalacionCorreo& inst, bool tls
     sesion.comprobar(
         curl_easy_setopt(c, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA)));
     if (inst.certificados_ca) {
-        std::u8string ruta = inst.certificados_ca->u8string();
-        std::string texto(ruta.begin(), ruta.end());
+        const std::string texto = ruta_utf8(*inst.certificados_ca);
         sesion.comprobar(curl_easy_setopt(c, CURLOPT_CAINFO, texto.c_str()));
     }
 }

@@ -33,17 +33,12 @@ bool smtp_configurado() {
 
 namespace {
 
-std::string texto_ruta(const fs::path& ruta) {
-    std::u8string u8 = ruta.u8string();
-    return std::string(u8.begin(), u8.end());
-}
-
 std::string leer_archivo(const fs::path& ruta) {
     std::ifstream entrada(ruta, std::ios::binary);
     std::string datos(static_cast<std::size_t>(fs::file_size(ruta)), '\0');
     entrada.read(datos.data(), static_cast<std::streamsize>(datos.size()));
     if (!entrada || entrada.gcount() != static_cast<std::streamsize>(datos.size()))
-        throw std::runtime_error("No se pudo leer el archivo para adjuntar: " + texto_ruta(ruta));
+        throw std::runtime_error("No se pudo leer el archivo para adjuntar: " + ruta_utf8(ruta));
     return datos;
 }
 
@@ -59,9 +54,9 @@ bool enviar_pdf(const std::string& asunto, const std::string& mensaje, const fs:
                               "Windows. Configurala nuevamente.");
     std::error_code ec;
     if (!fs::is_regular_file(adjunto, ec))
-        throw ErrorArchivoInexistente("No existe el archivo para adjuntar: " + texto_ruta(adjunto));
+        throw ErrorArchivoInexistente("No existe el archivo para adjuntar: " + ruta_utf8(adjunto));
     MensajeCorreo correo{config_leer("smtp_destinatarios"), asunto, mensaje,
-                         texto_ruta(adjunto.filename()), leer_archivo(adjunto)};
+                         ruta_utf8(adjunto.filename()), leer_archivo(adjunto)};
     enviar_smtp(inst, *contrasena, correo);
     return true;
 }

@@ -1,22 +1,62 @@
 #include "database/conexion.h"
 
+#include "campos_numericos/importe_texto.h"
+#include "utils/errores.h"
+#include "utils/texto.h"
+
 #include <sqlite3.h>
 
 #include <memory>
 
 namespace quendal {
 
+std::string causa_error_base(int codigo) {
+    switch (codigo & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return "La base de datos no se puede modificar: el archivo es de sólo lectura o no hay "
+               "permiso para escribirlo.";
+    case SQLITE_FULL:
+        return "El disco está lleno: no hay lugar para guardar los cambios.";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "La base de datos estuvo ocupada por otra operación demasiado tiempo. Espere un "
+               "momento y vuelva a intentarlo.";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "El archivo de la base de datos está dañado o no es una base de datos.";
+    case SQLITE_CANTOPEN:
+        return "No se pudo abrir el archivo de la base de datos.";
+    case SQLITE_IOERR:
+        return "Falló la lectura o la escritura del archivo de la base de datos en el disco.";
+    default:
+        return {};
+    }
+}
+
 bool ErrorBaseDatos::es_bloqueo() const {
     const int primario = codigo_ & 0xff;
     return primario == SQLITE_BUSY || primario == SQLITE_LOCKED;
 }
 
+namespace {
+
+[[noreturn]] void lanzar(int extendido, const std::string& mensaje) {
+    if ((extendido & 0xff) == SQLITE_CONSTRAINT)
+        throw ErrorIntegridad(extendido, mensaje);
+    // sum() over whole numbers refuses a result outside 64 bits: the only sums
+    // the system asks SQLite for are sums of cents.
+    if ((extendido & 0xff) == SQLITE_ERROR && mensaje == "integer overflow")
+        throw ErrorValidacion(MENSAJE_IMPORTE_INVALIDO);
+    throw ErrorBaseDatos(extendido, mensaje);
+}
+
+} // namespace
+
 [[noreturn]] void lanzar_error_sqlite(sqlite3* db, int codigo) {
     const int extendido = db ? sqlite3_extended_errcode(db) : codigo;
     const std::string mensaje = db ? sqlite3_errmsg(db) : sqlite3_errstr(codigo);
-    if ((extendido & 0xff) == SQLITE_CONSTRAINT)
-        throw ErrorIntegridad(extendido, mensaje);
-    throw ErrorBaseDatos(extendido, mensaje);
+    lanzar(extendido, mensaje);
 }
 
 namespace {
@@ -77,13 +117,13 @@ Valor leer_columna(sqlite3_stmt* s, int i) {
 } // namespace
 
 ClosingConnection::ClosingConnection(const std::filesystem::path& ruta) {
-    const int rc = sqlite3_open_v2(ruta.string().c_str(), &db_,
+    const int rc = sqlite3_open_v2(ruta_utf8(ruta).c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::string mensaje = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw ErrorBaseDatos(rc, mensaje + " (" + ruta.string() + ")");
+        throw ErrorBaseDatos(rc, mensaje + " (" + ruta_utf8(ruta) + ")");
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, ESPERA_BLOQUEO_MS);
@@ -132,10 +172,7 @@ void ClosingConnection::ejecutar_script(std::string_view sql) {
     if (rc != SQLITE_OK) {
         std::string mensaje = error ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
-        const int extendido = sqlite3_extended_errcode(db_);
-        if ((extendido & 0xff) == SQLITE_CONSTRAINT)
-            throw ErrorIntegridad(extendido, mensaje);
-        throw ErrorBaseDatos(extendido, mensaje);
+        lanzar(sqlite3_extended_errcode(db_), mensaje);
     }
 }
 

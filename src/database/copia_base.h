@@ -1,6 +1,8 @@
 #pragma once
 // Copies of the database file: written under a temporary name and named only
 // when complete. backup_database (database.h) is built on these.
+#include "utils/texto.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -32,8 +34,5 @@ void sincronizar_carpeta(const std::filesystem::path& carpeta);
 // The running process's identifier; its temporary copies are named
 // "{final name}.{id}-{n}.parcial".
 unsigned long id_proceso();
-
-// A path as SQLite takes it: UTF-8.
-std::string ruta_utf8(const std::filesystem::path& ruta);
 
 } // namespace quendal

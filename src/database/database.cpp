@@ -177,6 +177,28 @@ void copiar_conexion(sqlite3* fuente, const std::filesystem::path& destino) {
 
 } // namespace
 
+void comprobar_base_existente() {
+    std::error_code ec;
+    if (!std::filesystem::exists(DB_PATH(), ec))
+        return;
+    sqlite3* crudo = nullptr;
+    const int rc =
+        sqlite3_open_v2(ruta_utf8(DB_PATH()).c_str(), &crudo, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, CierreSqlite> db(crudo);
+    if (rc != SQLITE_OK)
+        lanzar_error_sqlite(db.get(), rc);
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), ClosingConnection::ESPERA_BLOQUEO_MS);
+    const int leido =
+        sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // Only a damaged file is refused here. Anything else (a journal left by a
+    // crash, which only a writer may roll back; a lock) is for the normal
+    // connection to deal with or report.
+    const int primario = sqlite3_extended_errcode(db.get()) & 0xff;
+    if (leido != SQLITE_OK && (primario == SQLITE_NOTADB || primario == SQLITE_CORRUPT))
+        lanzar_error_sqlite(db.get(), leido);
+}
+
 void init_db() {
     bloque([](ClosingConnection& con) { con.ejecutar_script(ESQUEMA_HOTEL); });
 }
@@ -205,11 +227,6 @@ unsigned long id_proceso() {
 #else
     return static_cast<unsigned long>(getpid());
 #endif
-}
-
-std::string ruta_utf8(const std::filesystem::path& ruta) {
-    const std::u8string u = ruta.u8string();
-    return std::string(u.begin(), u.end());
 }
 
 void sincronizar_carpeta(const std::filesystem::path& carpeta) {

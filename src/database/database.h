@@ -44,6 +44,12 @@ template <class F> decltype(auto) bloque_lectura(F&& trabajo) {
     return ejecutar_bloque(false, std::forward<F>(trabajo));
 }
 
+// When the database file exists, opens it read-only and reads its table list:
+// a file that is damaged or no database raises ErrorBaseDatos before anything
+// writes to it (or copies it). A missing file passes: it is created later;
+// other failures are left to the first real connection.
+void comprobar_base_existente();
+
 // Creates whatever is missing of the hotel tables and indexes.
 void init_db();
 

@@ -33,8 +33,13 @@ std::optional<std::int64_t> Fila::entero_o_nulo(std::string_view columna) const 
     const auto& d = valor(columna).dato();
     if (const auto* v = std::get_if<std::int64_t>(&d))
         return *v;
-    if (const auto* v = std::get_if<double>(&d))
+    if (const auto* v = std::get_if<double>(&d)) {
+        // A float outside 64 bits (an overflowed sum) is no whole number.
+        if (!(*v >= -0x1p63 && *v < 0x1p63))
+            throw std::runtime_error("La columna " + std::string(columna) +
+                                     " no contiene un número entero.");
         return static_cast<std::int64_t>(std::llround(*v));
+    }
     if (const auto* v = std::get_if<std::string>(&d)) {
         std::int64_t r = 0;
         auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), r);

@@ -72,17 +72,21 @@ ResumenCaja calcular_resumen(Caja caja, std::vector<AgrupadoCaja> grupos) {
     std::int64_t efectivo_neto = 0;
     for (const auto& g : grupos) {
         const bool ingreso = g.tipo == "INGRESO";
-        (ingreso ? r.ingresos : r.egresos) += g.total;
+        std::int64_t& suma = ingreso ? r.ingresos : r.egresos;
+        suma = sumar_centavos(suma, g.total);
         if (g.metodo == "Efectivo")
-            efectivo_neto += ingreso ? g.total : -g.total;
-        if (g.metodo == "Transferencia")
-            (ingreso ? r.transferencias_ingresos : r.transferencias_egresos) += g.total;
+            efectivo_neto = ingreso ? sumar_centavos(efectivo_neto, g.total)
+                                    : restar_centavos(efectivo_neto, g.total);
+        if (g.metodo == "Transferencia") {
+            std::int64_t& t = ingreso ? r.transferencias_ingresos : r.transferencias_egresos;
+            t = sumar_centavos(t, g.total);
+        }
     }
-    r.neto = r.ingresos - r.egresos;
-    r.efectivo_esperado = caja.fondo_inicial_centavos + efectivo_neto;
-    r.transferencias_netas = r.transferencias_ingresos - r.transferencias_egresos;
+    r.neto = restar_centavos(r.ingresos, r.egresos);
+    r.efectivo_esperado = sumar_centavos(caja.fondo_inicial_centavos, efectivo_neto);
+    r.transferencias_netas = restar_centavos(r.transferencias_ingresos, r.transferencias_egresos);
     if (caja.efectivo_contado_centavos)
-        r.diferencia = *caja.efectivo_contado_centavos - r.efectivo_esperado;
+        r.diferencia = restar_centavos(*caja.efectivo_contado_centavos, r.efectivo_esperado);
     r.caja = std::move(caja);
     r.agrupados = std::move(grupos);
     return r;

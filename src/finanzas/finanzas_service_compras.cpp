@@ -68,7 +68,7 @@ void FinanzasService::_pago_compra_tx(ClosingConnection& con, std::int64_t compr
                           "WHERE compra_id = ?",
                           {compra_id})
             ->entero("pagado");
-    if (importe <= 0 || importe > compra->entero("total_centavos") - pagado)
+    if (importe <= 0 || importe > restar_centavos(compra->entero("total_centavos"), pagado))
         throw ErrorValidacion("El pago supera el saldo de la compra o no es positivo.");
     const std::int64_t movimiento =
         _movimiento_tx(con, "EGRESO", "Pago a proveedor", "Pago de compra", metodo, importe,

@@ -44,8 +44,8 @@ BalanceTx FinanzasService::_balance_reserva_tx(ClosingConnection& con,
 BalanceReserva FinanzasService::balance_reserva(std::int64_t reserva_id) const {
     const BalanceTx b = bloque_lectura(
         [&](ClosingConnection& con) { return _balance_reserva_tx(con, reserva_id); });
-    return {b.total_centavos, b.pagado, std::max<std::int64_t>(0, b.total_centavos - b.pagado),
-            b.estado};
+    return {b.total_centavos, b.pagado,
+            std::max<std::int64_t>(0, restar_centavos(b.total_centavos, b.pagado)), b.estado};
 }
 
 void FinanzasService::_pago_reserva_tx(ClosingConnection& con, std::int64_t reserva_id,
@@ -56,7 +56,7 @@ void FinanzasService::_pago_reserva_tx(ClosingConnection& con, std::int64_t rese
     const BalanceTx b = _balance_reserva_tx(con, reserva_id);
     if (!admite_cobros(b.estado))
         throw ErrorValidacion("No se puede cobrar una reserva cancelada o marcada como ausente.");
-    if (importe > b.total_centavos - b.pagado)
+    if (importe > restar_centavos(b.total_centavos, b.pagado))
         throw ErrorValidacion("El pago supera el saldo pendiente de la reserva.");
     const std::int64_t movimiento =
         _movimiento_tx(con, "INGRESO", "Alojamiento", concepto, metodo, importe, reserva_id);

@@ -11,8 +11,7 @@ namespace quendal {
 
 namespace {
 
-constexpr const char* IMPORTE_INVALIDO =
-    "Importe inválido. Use sólo números y hasta dos decimales (ej.: 120000,50).";
+constexpr const char* IMPORTE_INVALIDO = MENSAJE_IMPORTE_INVALIDO;
 
 std::string sin_puntos(std::string t) {
     t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
@@ -65,6 +64,20 @@ std::int64_t centavos(const Importe& importe) {
         resuelto = t;
     }
     return decimal_a_centavos(resuelto);
+}
+
+std::int64_t sumar_centavos(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(a, b, &r))
+        throw ErrorValidacion(IMPORTE_INVALIDO);
+    return r;
+}
+
+std::int64_t restar_centavos(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_sub_overflow(a, b, &r))
+        throw ErrorValidacion(IMPORTE_INVALIDO);
+    return r;
 }
 
 std::string pesos(std::int64_t valor) {

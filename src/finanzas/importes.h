@@ -30,6 +30,11 @@ private:
 // text outside the grammar raises ErrorValidacion.
 std::int64_t centavos(const Importe& importe);
 
+// a + b and a - b; a result outside 64 bits raises ErrorValidacion with the
+// amount message. Every sum of cents goes through these.
+std::int64_t sumar_centavos(std::int64_t a, std::int64_t b);
+std::int64_t restar_centavos(std::int64_t a, std::int64_t b);
+
 // Display text: "$ 1.234,50", negatives with the minus sign U+2212.
 std::string pesos(std::int64_t valor);
 

@@ -5,6 +5,7 @@
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -61,7 +62,7 @@ bool guardar_dialogo(ToplevelSeguro* win, const std::function<void()>& accion,
     try {
         accion();
     } catch (const std::exception& e) {
-        dialogos().error(win, QStringLiteral("Validación"), QString::fromUtf8(e.what()));
+        dialogos().error(win, QStringLiteral("Validación"), mensaje_error(e));
         return false;
     }
     win->destroy();

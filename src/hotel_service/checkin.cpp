@@ -34,10 +34,13 @@ void HotelService::checkin(std::int64_t reserva_id, std::int64_t pago_centavos,
                               {habitacion_id, reserva_id}))
             throw ErrorValidacion("La habitación ya se encuentra ocupada.");
         const BalanceTx balance = finanzas._balance_reserva_tx(con, reserva_id);
-        const std::int64_t saldo = balance.total_centavos - balance.pagado;
-        if (pago_centavos < 0 || pago2_centavos < 0 || pago_centavos + pago2_centavos > saldo)
+        const std::int64_t saldo = restar_centavos(balance.total_centavos, balance.pagado);
+        if (pago_centavos < 0 || pago2_centavos < 0)
             throw ErrorValidacion("La suma de cobros no puede superar el saldo pendiente.");
-        if (saldo - pago_centavos - pago2_centavos > 0 && !autorizar_saldo)
+        const std::int64_t cobros = sumar_centavos(pago_centavos, pago2_centavos);
+        if (cobros > saldo)
+            throw ErrorValidacion("La suma de cobros no puede superar el saldo pendiente.");
+        if (saldo - cobros > 0 && !autorizar_saldo)
             throw ErrorValidacion("Hay saldo pendiente: debe cobrarlo o autorizar explícitamente "
                                   "el ingreso con deuda.");
         if (pago_centavos > 0)

@@ -5,6 +5,7 @@
 #include "utils/errores.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -85,7 +86,7 @@ void VentanaInicioSesion::ingresar() {
     try {
         intentar();
     } catch (const std::exception& e) {
-        dialogos().error(this, QStringLiteral("Acceso"), QString::fromUtf8(e.what()));
+        dialogos().error(this, QStringLiteral("Acceso"), mensaje_error(e));
     }
 }
 

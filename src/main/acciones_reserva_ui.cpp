@@ -15,9 +15,11 @@
 #include "tickets/ticket.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
+#include "utils/texto.h"
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -79,7 +81,7 @@ template <class F> void con_error(QWidget* win, const QString& titulo, F&& accio
     try {
         accion();
     } catch (const std::exception& e) {
-        dialogos().error(win, titulo, QString::fromUtf8(e.what()));
+        dialogos().error(win, titulo, mensaje_error(e));
     }
 }
 
@@ -150,9 +152,10 @@ void RecepcionUI::_accion_checkin(std::optional<std::int64_t> reserva_id, QWidge
             if ((uno > 0 || dos > 0) && !v_._puede("cobros"))
                 throw ErrorPermiso(
                     "Este usuario puede registrar el ingreso, pero no cobrar dinero.");
-            if (uno + dos > saldo)
+            const std::int64_t cobros = sumar_centavos(uno, dos);
+            if (cobros > saldo)
                 throw ErrorValidacion("La suma de los importes no puede superar el saldo.");
-            const std::int64_t resto = saldo - uno - dos;
+            const std::int64_t resto = saldo - cobros;
             if (resto > 0 && !autorizar->isChecked())
                 throw ErrorValidacion(
                     "Debe cobrar el saldo completo o autorizar el ingreso con deuda.");
@@ -261,7 +264,7 @@ void RecepcionUI::_abrir_ticket(std::optional<std::int64_t> reserva_id) {
     if (!v_._autorizar("ticket") || !reserva_id)
         return;
     con_error(&v_, QStringLiteral("Ticket"), [&] {
-        const QString ruta = QString::fromStdString(emitir_ticket(*reserva_id).string());
+        const QString ruta = QString::fromStdString(ruta_utf8(emitir_ticket(*reserva_id)));
         // Windows reports a failed opening; elsewhere the opener may fail
         // silently (no desktop environment), so the path is always shown.
         const bool abierto = dialogos().abrir_con_aplicacion(ruta);

@@ -6,8 +6,10 @@
 #include "operaciones_ui/campos_operaciones.h"
 #include "seguridad/usuarios.h"
 #include "utils/errores.h"
+#include "utils/texto.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -22,9 +24,9 @@ void RecepcionUI::_crear_backup_admin() {
         const std::filesystem::path copia = backup_database();
         dialogos().informacion(nullptr, QStringLiteral("Backup creado"),
                                QStringLiteral("Copia creada correctamente:\n") +
-                                   QString::fromStdString(copia.string()));
+                                   QString::fromStdString(ruta_utf8(copia)));
     } catch (const std::exception& e) {
-        dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        dialogos().error(nullptr, QStringLiteral("Error"), mensaje_error(e));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ventanas_seguras/calendario_popup.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/selector_fecha.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
@@ -363,8 +364,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion,
                                        "habitación."));
             }
         } catch (const std::exception& e) {
-            dialogos().error(ventana, QStringLiteral("Disponibilidad"),
-                             QString::fromUtf8(e.what()));
+            dialogos().error(ventana, QStringLiteral("Disponibilidad"), mensaje_error(e));
         }
     };
     QObject::connect(buscar, &QPushButton::clicked, win, buscar_libres);
@@ -476,7 +476,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion,
             cerrar();
             v_.mostrar_reservas();
         } catch (const std::exception& e) {
-            dialogos().error(ventana, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(ventana, QStringLiteral("Error"), mensaje_error(e));
         }
     });
 

@@ -1,6 +1,8 @@
 // Quendal: the program's entry.
 #include "main/programa.h"
 #include "rutas/rutas.h"
+#include "ventanas_seguras/dialogos.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QApplication>
 
@@ -16,7 +18,10 @@ int main(int, char** argv) {
     try {
         return quendal::ejecutar_quendal(app, quendal::carpeta_programa());
     } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
+        // Without a console the box is all the user sees.
+        const QString mensaje = quendal::mensaje_error(e);
+        std::cerr << mensaje.toStdString() << std::endl;
+        quendal::dialogos().error(nullptr, QStringLiteral("Quendal - Error"), mensaje);
         return 1;
     }
 }

@@ -11,6 +11,7 @@
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -208,7 +209,7 @@ void RecepcionUI::mostrar_mapa() {
                 try {
                     detalle_habitacion(id);
                 } catch (const std::exception& e) {
-                    dialogos().error(&v_, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+                    dialogos().error(&v_, QStringLiteral("Error"), mensaje_error(e));
                 }
             });
             grilla->addWidget(tile, i / por_fila, i % por_fila);
@@ -348,7 +349,7 @@ void RecepcionUI::detalle_habitacion(std::int64_t habitacion_id) {
             try {
                 accion();
             } catch (const std::exception& e) {
-                dialogos().error(&v_, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+                dialogos().error(&v_, QStringLiteral("Error"), mensaje_error(e));
             }
         });
         botones->addWidget(b, n / 2, n % 2);

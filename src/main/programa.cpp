@@ -7,7 +7,9 @@
 #include "main/quendal.h"
 #include "plataforma/terminacion.h"
 #include "rutas/rutas.h"
+#include "utils/texto.h"
 #include "ventanas_seguras/dialogos.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -16,17 +18,35 @@
 
 namespace quendal {
 
+namespace {
+
+// Shown with no owner window and written to the error stream: on a system
+// without a console the box is all the user sees.
+int terminar_con_error(const QString& titulo, const QString& mensaje) {
+    dialogos().error(nullptr, titulo, mensaje);
+    std::cerr << mensaje.toStdString() << std::endl;
+    return 1;
+}
+
+} // namespace
+
 int ejecutar_quendal(QApplication& app, const std::filesystem::path& base) {
     try {
         preparar_programa(base);
     } catch (const ErrorCarpeta& e) {
-        dialogos().error(nullptr, QStringLiteral("Quendal - Error de carpeta"),
-                         QString::fromUtf8(e.what()));
-        std::cerr << e.what() << std::endl;
-        return 1;
+        return terminar_con_error(QStringLiteral("Quendal - Error de carpeta"),
+                                  QString::fromUtf8(e.what()));
     }
     aplicar_apariencia(app);
-    preparar_tablas();
+    try {
+        preparar_tablas();
+    } catch (const std::exception& e) {
+        return terminar_con_error(
+            QStringLiteral("Quendal - Error de base de datos"),
+            QStringLiteral("No se pudo preparar la base de datos del hotel.\n\nArchivo: ") +
+                QString::fromStdString(ruta_utf8(DB_PATH())) + QStringLiteral("\n\n") +
+                mensaje_error(e));
+    }
     copia_automatica_avisando(MotivoCopia::diaria); // the first start of each day
     const std::optional<Usuario> usuario = solicitar_usuario();
     if (!usuario)

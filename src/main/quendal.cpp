@@ -16,6 +16,7 @@
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -93,13 +94,16 @@ QLabel* encabezado_grupo(QWidget* padre, const QString& texto) {
 
 } // namespace
 
-// Runs a user action; an error nobody handled abandons the action and is
-// reported on the error stream, leaving the window as it was.
+// Runs a user action; an error nobody handled abandons the action, is shown
+// in the "Error" box and written to the error stream, leaving the window as
+// it was.
 template <class F> void Quendal::proteger(F&& accion) {
     try {
         accion();
     } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
+        const QString mensaje = mensaje_error(e);
+        std::cerr << mensaje.toStdString() << std::endl;
+        dialogos().error(this, QStringLiteral("Error"), mensaje);
     }
 }
 
@@ -313,8 +317,7 @@ bool Quendal::_turno_disponible() {
         _validar_mi_turno();
         return true;
     } catch (const ErrorPermiso& e) {
-        dialogos().advertencia(this, QStringLiteral("Turno necesario"),
-                               QString::fromUtf8(e.what()));
+        dialogos().advertencia(this, QStringLiteral("Turno necesario"), mensaje_error(e));
         return false;
     }
 }

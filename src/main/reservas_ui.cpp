@@ -14,6 +14,7 @@
 #include "ventanas_seguras/calendario_popup.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/selector_fecha.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
@@ -117,14 +118,14 @@ void RecepcionUI::mostrar_reservas() {
         }
         return sel->toLongLong();
     };
-    QObject::connect(
-        arbol, &QTreeWidget::itemDoubleClicked, arbol, [this](QTreeWidgetItem* item, int) {
-            try {
-                ver_reserva(ArbolHotel::iid(item).toLongLong());
-            } catch (const std::exception& e) {
-                dialogos().error(&v_, QStringLiteral("Error"), QString::fromUtf8(e.what()));
-            }
-        });
+    QObject::connect(arbol, &QTreeWidget::itemDoubleClicked, arbol,
+                     [this](QTreeWidgetItem* item, int) {
+                         try {
+                             ver_reserva(ArbolHotel::iid(item).toLongLong());
+                         } catch (const std::exception& e) {
+                             dialogos().error(&v_, QStringLiteral("Error"), mensaje_error(e));
+                         }
+                     });
 
     struct Accion {
         const char* texto;
@@ -179,7 +180,7 @@ void RecepcionUI::mostrar_reservas() {
             try {
                 correr();
             } catch (const std::exception& e) {
-                dialogos().error(&v_, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+                dialogos().error(&v_, QStringLiteral("Error"), mensaje_error(e));
             }
         });
         grilla->addWidget(b, n / 3, n % 3, Qt::AlignLeft);
@@ -270,7 +271,7 @@ void RecepcionUI::form_editar_reserva(std::optional<std::int64_t> reserva_id) {
                 ventana->destroy();
             v_.mostrar_reservas();
         } catch (const std::exception& ex) {
-            dialogos().error(ventana, QStringLiteral("Error"), QString::fromUtf8(ex.what()));
+            dialogos().error(ventana, QStringLiteral("Error"), mensaje_error(ex));
         }
     });
     win->show();

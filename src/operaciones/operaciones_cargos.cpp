@@ -73,8 +73,9 @@ std::int64_t Operaciones::agregar_cargo(std::int64_t reserva_id, const std::stri
         const auto reserva = leer_reserva_tx(con, reserva_id);
         if (!reserva || !es_estadia_viva(reserva->texto("estado")))
             throw ErrorValidacion("Sólo se admiten cargos en reservas activas.");
-        con.ejecutar("UPDATE reservas SET total_centavos = total_centavos + ? WHERE id = ?",
-                     {monto, reserva_id});
+        // Summed here, not in SQL: SQLite turns an overflowing sum into a float.
+        const std::int64_t total = sumar_centavos(reserva->entero("total_centavos"), monto);
+        con.ejecutar("UPDATE reservas SET total_centavos = ? WHERE id = ?", {total, reserva_id});
         const auto id = con.insertar("INSERT INTO cargos_extra (reserva_id, descripcion, "
                                      "importe_centavos, creado_en) VALUES (?, ?, ?, ?)",
                                      {reserva_id, concepto, monto, ahora()});
@@ -96,11 +97,13 @@ void Operaciones::quitar_cargo(std::int64_t cargo_id, const std::string& origen)
         if (!reserva || !es_estadia_viva(reserva->texto("estado")))
             throw ErrorValidacion("No puede modificar una estadía cerrada.");
         const std::int64_t neto = std::max<std::int64_t>(0, neto_cobrado_tx(con, cargo.reserva_id));
-        if (reserva->entero("total_centavos") - cargo.importe_centavos < neto)
+        const std::int64_t total =
+            restar_centavos(reserva->entero("total_centavos"), cargo.importe_centavos);
+        if (total < neto)
             throw ErrorValidacion(
                 "Eliminando el cargo, el total sería negativo o menor al dinero cobrado.");
-        con.ejecutar("UPDATE reservas SET total_centavos = total_centavos - ? WHERE id = ?",
-                     {cargo.importe_centavos, cargo.reserva_id});
+        con.ejecutar("UPDATE reservas SET total_centavos = ? WHERE id = ?",
+                     {total, cargo.reserva_id});
         con.ejecutar("UPDATE cargos_extra SET eliminado_en = ? WHERE id = ?", {ahora(), cargo_id});
         _auditar_tx(con, "QUITAR_CARGO_" + origen, cargo.reserva_id,
                     cargo.descripcion + " " + std::to_string(cargo.importe_centavos));

@@ -170,9 +170,9 @@ ResumenTurno Operaciones::resumen_turno(std::int64_t turno_id) const {
     for (const auto& f : filas) {
         DesgloseTurno d{f.texto("tipo"), f.texto("metodo"), f.entero("total")};
         if (d.tipo == "INGRESO")
-            r.ingresos += d.total;
+            r.ingresos = sumar_centavos(r.ingresos, d.total);
         else if (d.tipo == "EGRESO")
-            r.egresos += d.total;
+            r.egresos = sumar_centavos(r.egresos, d.total);
         r.desglose.push_back(std::move(d));
     }
     return r;

@@ -10,6 +10,7 @@
 #include "tickets/escritor_pdf.h"
 #include "tickets/texto_pdf.h"
 #include "utils/errores.h"
+#include "utils/texto.h"
 
 namespace quendal {
 
@@ -72,11 +73,6 @@ void escribir_novedades(EscritorTurno& e, const InformeTurno& d) {
     }
 }
 
-std::string texto_de_ruta(const fs::path& ruta) {
-    const std::u8string u8 = ruta.u8string();
-    return {u8.begin(), u8.end()};
-}
-
 } // namespace
 
 void dibujar_turno(const InformeTurno& d, const fs::path& destino) {
@@ -124,8 +120,7 @@ fs::path pdf_turno(std::int64_t turno_id) {
                                operaciones.novedades(turno_id)};
     dibujar_turno(informe, ruta);
     bloque([&](ClosingConnection& con) {
-        con.ejecutar("UPDATE turnos SET pdf_path = ? WHERE id = ?",
-                     {texto_de_ruta(ruta), turno_id});
+        con.ejecutar("UPDATE turnos SET pdf_path = ? WHERE id = ?", {ruta_utf8(ruta), turno_id});
     });
     return ruta;
 }

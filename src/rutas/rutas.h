@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace quendal {
 
@@ -32,6 +33,10 @@ const std::filesystem::path& DB_PATH();
 // Creates and write-probes data, backups and cierres, in this order. The first
 // failure raises ErrorCarpeta with the user's message.
 void preparar_carpetas();
+
+// A short Spanish sentence naming `carpeta` and the cause of its failure (a
+// file in its place, no permission, a full disk, a missing path).
+std::string causa_error_carpeta(const std::filesystem::path& carpeta, std::error_code causa);
 
 // The user's message for a folder failure.
 std::string mensaje_error_carpeta(const std::filesystem::path& base, const std::string& exc);

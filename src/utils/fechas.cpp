@@ -15,6 +15,10 @@ using namespace std::chrono;
 
 namespace {
 
+// Year 0 is no calendar year: the database's date functions and the shown
+// form need 0001 or later.
+constexpr int ANIO_MINIMO = 1;
+
 std::mutex mutex_reloj;
 std::shared_ptr<const Reloj> reloj_actual;
 
@@ -63,7 +67,7 @@ Fecha parse_fecha(std::string_view entrada) {
         !leer_numero(texto, pos, 4, 4, a) || pos != texto.size())
         fecha_invalida(entrada);
     const Fecha f{year{a}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
-    if (!f.ok())
+    if (!f.ok() || a < ANIO_MINIMO)
         fecha_invalida(entrada);
     return f;
 }
@@ -94,7 +98,7 @@ Fecha fecha_desde_db(std::string_view texto) {
     std::from_chars(t.data() + 5, t.data() + 7, m);
     std::from_chars(t.data() + 8, t.data() + 10, d);
     const Fecha f{year{a}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
-    if (!f.ok())
+    if (!f.ok() || a < ANIO_MINIMO)
         fecha_invalida(texto);
     return f;
 }

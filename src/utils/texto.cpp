@@ -44,4 +44,9 @@ std::string recortar(std::string_view texto) {
     return std::string(texto.substr(inicio, fin - inicio));
 }
 
+std::string ruta_utf8(const std::filesystem::path& ruta) {
+    const std::u8string u8 = ruta.u8string();
+    return std::string(u8.begin(), u8.end());
+}
+
 } // namespace quendal

@@ -112,4 +112,54 @@ TEST(Arranque, los_datos_quedan_junto_al_programa_aunque_se_inicie_desde_otra_ca
     EXPECT_TRUE(fs::is_empty(otra.ruta()));
 }
 
+std::string leer_bytes(const fs::path& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(Arranque, una_base_danada_termina_con_el_aviso_y_el_archivo_intacto) {
+    quendal::pruebas::CarpetaTemporal tmp;
+    fs::create_directories(tmp.ruta() / "data");
+    const fs::path base = tmp.ruta() / "data" / "hotel.db";
+    std::string basura;
+    for (int i = 0; i < 8192; ++i)
+        basura += static_cast<char>((i * 131 + 7) % 256);
+    std::ofstream(base, std::ios::binary) << basura;
+    // The error box waits for a person: the termination request stands in.
+    const Salida s = ejecutar_copia(tmp.ruta(), tmp.ruta(), [] { return true; });
+    EXPECT_EQ(s.estado, 1) << s.errores;
+    EXPECT_NE(s.errores.find(
+                  "No se pudo preparar la base de datos del hotel.\n\nArchivo: " + base.string() +
+                  "\n\nEl archivo de la base de datos está dañado o no es una base "
+                  "de datos."),
+              std::string::npos)
+        << s.errores;
+    EXPECT_EQ(leer_bytes(base), basura);
+    EXPECT_TRUE(fs::is_empty(tmp.ruta() / "backups"));
+    EXPECT_FALSE(fs::exists(tmp.ruta() / "data" / "hotel.db-journal"));
+}
+
+TEST(Arranque, una_carpeta_con_enie_y_acento_guarda_la_base_y_la_copia_en_ella) {
+    quendal::pruebas::CarpetaTemporal tmp;
+    const fs::path carpeta = tmp.ruta() / fs::path(u8"Martín Ñandú");
+    fs::create_directory(carpeta);
+    const fs::path base = carpeta / "data" / "hotel.db";
+    const auto hay_copia = [&] {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(carpeta / "backups", ec))
+            if (e.path().extension() == ".db")
+                return true;
+        return false;
+    };
+    const Salida s =
+        ejecutar_copia(carpeta, tmp.ruta(), [&] { return fs::exists(base) && hay_copia(); });
+    EXPECT_EQ(s.estado, 0) << s.errores;
+    EXPECT_TRUE(fs::exists(base));
+    EXPECT_TRUE(hay_copia());
+    // Nothing was written under a mangled name beside the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.ruta()), fs::directory_iterator()), 1);
+}
+
 } // namespace

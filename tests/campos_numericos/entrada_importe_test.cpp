@@ -1,4 +1,6 @@
 #include "campos_numericos/entrada_importe.h"
+#include "campos_numericos/importe_texto.h"
+#include "finanzas/importes.h"
 #include "utils/errores.h"
 
 #include <QClipboard>
@@ -6,6 +8,8 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -77,6 +81,50 @@ TEST(EntradaImporte, el_valor_inicial_invalido_no_crea_la_entrada) {
         }
     }
     EXPECT_TRUE(padre.findChildren<QLineEdit*>().isEmpty());
+}
+
+// Texts of 100,000 characters, pasted or set by the program: the entry keeps
+// at most LARGO_MAXIMO_IMPORTE characters, reading it gives the amount
+// message, and the entry goes on working.
+TEST(EntradaImporte, un_texto_de_cien_mil_caracteres_no_la_rompe) {
+    const int largo = 100000;
+    QString miles = QStringLiteral("1");
+    while (miles.size() + 4 <= largo)
+        miles += QStringLiteral(".000");
+    const QString textos[] = {QString(largo, '9'), miles, QString(largo - 3, '4') + ",50"};
+    QWidget padre;
+    EntradaImporte* e = entrada_importe(&padre);
+    EXPECT_EQ(e->maxLength(), static_cast<int>(quendal::LARGO_MAXIMO_IMPORTE));
+    for (const QString& t : textos) {
+        for (bool pegado : {true, false}) {
+            SCOPED_TRACE((pegado ? "pegado: " : "puesto: ") + t.left(12).toStdString());
+            e->clear();
+            if (pegado) {
+                QGuiApplication::clipboard()->setText(t);
+                e->paste();
+            } else {
+                e->setText(t);
+            }
+            EXPECT_LE(e->text().size(), static_cast<int>(quendal::LARGO_MAXIMO_IMPORTE));
+            EXPECT_EQ(e->ultimo_valido(), e->text());
+            try {
+                quendal::centavos(e->text().toStdString());
+                ADD_FAILURE() << "aceptado: " << e->text().toStdString();
+            } catch (const quendal::ErrorValidacion& error) {
+                EXPECT_STREQ(error.what(), quendal::MENSAJE_IMPORTE_INVALIDO);
+            }
+            e->clear();
+            e->setFocus();
+            QTest::keyClicks(e, QStringLiteral("1.250,5"));
+            EXPECT_EQ(quendal::centavos(e->text().toStdString()), 125050);
+        }
+        try {
+            entrada_importe(&padre, t);
+            ADD_FAILURE() << "valor inicial aceptado";
+        } catch (const quendal::ErrorValidacion& error) {
+            EXPECT_STREQ(error.what(), "Valor inicial inválido para importe.");
+        }
+    }
 }
 
 TEST(EntradaImporte, muestra_el_ejemplo_mientras_esta_vacia) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <pthread.h>
+#include <string>
+
 using namespace quendal;
 
 namespace {
@@ -63,6 +67,65 @@ TEST(Centavos, un_importe_que_no_cabe_es_rechazado_sin_desbordar) {
     EXPECT_THROW(centavos("99999999999999999999"), ErrorValidacion);
     EXPECT_EQ(centavos("92233720368547758,07"), INT64_MAX);
     EXPECT_THROW(centavos("92233720368547758,08"), ErrorValidacion);
+}
+
+// Runs `f` on a thread with a 1 MiB stack, the size every thread gets on
+// Windows (and the panel's threads): a check that recursed per character
+// would end the whole test program here.
+void en_pila_de_1_mib(const std::function<void()>& f) {
+    pthread_attr_t atributos;
+    pthread_attr_init(&atributos);
+    pthread_attr_setstacksize(&atributos, 1024 * 1024);
+    pthread_t hilo;
+    auto* trabajo = new std::function<void()>(f);
+    ASSERT_EQ(pthread_create(
+                  &hilo, &atributos,
+                  [](void* p) -> void* {
+                      (*static_cast<std::function<void()>*>(p))();
+                      return nullptr;
+                  },
+                  trabajo),
+              0);
+    pthread_join(hilo, nullptr);
+    pthread_attr_destroy(&atributos);
+    delete trabajo;
+}
+
+TEST(Centavos, un_texto_enorme_se_rechaza_con_el_mensaje_sin_agotar_la_pila) {
+    const std::size_t largo = 100000;
+    std::string miles = "1";
+    while (miles.size() + 4 <= largo)
+        miles += ".000";
+    const std::string textos[] = {
+        std::string(largo, '7'),
+        miles,
+        miles + ",50",
+        std::string(largo - 3, '1') + ",25",
+        std::string(largo - 3, '1') + ".25",
+        std::string(largo, ','),
+        std::string(LARGO_MAXIMO_IMPORTE, '0') + "1", // one character too many
+    };
+    en_pila_de_1_mib([&] {
+        for (const std::string& t : textos) {
+            SCOPED_TRACE(t.substr(0, 12) + "… (" + std::to_string(t.size()) + ")");
+            EXPECT_FALSE(importe_final_valido(t));
+            EXPECT_FALSE(importe_parcial_valido(t));
+            try {
+                centavos(t);
+                ADD_FAILURE() << "aceptado";
+            } catch (const ErrorValidacion& e) {
+                EXPECT_STREQ(e.what(), INVALIDO);
+            }
+        }
+    });
+}
+
+TEST(Centavos, el_largo_maximo_alcanza_para_el_mayor_importe_con_separadores) {
+    EXPECT_EQ(centavos("92.233.720.368.547.758,07"), INT64_MAX);
+    const std::string justo = std::string(LARGO_MAXIMO_IMPORTE - 1, '0') + "1";
+    EXPECT_EQ(centavos(justo), 100);
+    EXPECT_TRUE(importe_parcial_valido(justo));
+    EXPECT_EQ(centavos("  " + justo + "  "), 100); // blanks around are not counted
 }
 
 TEST(ImporteFinal, la_gramatica_completa) {

@@ -86,6 +86,47 @@ TEST(Programa, una_carpeta_que_no_se_puede_escribir_avisa_y_termina_sin_tocar_la
     EXPECT_FALSE(fs::is_directory(tmp.ruta() / "data"));
 }
 
+std::string leer_bytes(const fs::path& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(Programa, una_base_danada_avisa_con_el_archivo_y_la_causa_y_no_la_toca) {
+    CarpetaTemporal tmp;
+    fs::create_directories(tmp.ruta() / "data");
+    const fs::path base = tmp.ruta() / "data" / "hotel.db";
+    std::string basura;
+    for (int i = 0; i < 4096; ++i)
+        basura += static_cast<char>((i * 37 + 11) % 256);
+    std::ofstream(base, std::ios::binary) << basura;
+    DialogosGuion dialogos;
+    std::stringstream errores;
+    auto* antes = std::cerr.rdbuf(errores.rdbuf());
+    const int estado = ejecutar(tmp.ruta());
+    std::cerr.rdbuf(antes);
+    EXPECT_EQ(estado, 1);
+    ASSERT_EQ(dialogos.mostrados().size(), 1u);
+    const auto& caja = dialogos.mostrados().front();
+    EXPECT_EQ(caja.tipo, "error");
+    EXPECT_EQ(caja.titulo, "Quendal - Error de base de datos");
+    EXPECT_EQ(caja.padre, nullptr);
+    EXPECT_EQ(caja.texto.rfind(
+                  "No se pudo preparar la base de datos del hotel.\n\nArchivo: " + base.string() +
+                      "\n\nEl archivo de la base de datos está dañado o no es una "
+                      "base de datos.\n\nDetalle técnico: ",
+                  0),
+              0u)
+        << caja.texto;
+    EXPECT_EQ(errores.str(), caja.texto + "\n");
+    // Never touched, never copied.
+    EXPECT_EQ(leer_bytes(base), basura);
+    EXPECT_TRUE(fs::is_empty(tmp.ruta() / "backups"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.ruta() / "data"), fs::directory_iterator()),
+              1);
+}
+
 TEST(Programa,
      cerrar_el_ingreso_termina_normalmente_con_las_tablas_listas_y_sin_ventana_principal) {
     CarpetaTemporal tmp;

@@ -46,7 +46,8 @@ TEST(PrepararCarpetas, un_archivo_llamado_data_da_el_error_de_carpeta_y_no_sigue
             "\n\nMové Quendal.exe a una carpeta donde tengas permisos de escritura, por ejemplo "
             "Documentos\\Quendal, y volvé a ejecutarlo.\n\nError de Windows: ";
         EXPECT_EQ(m.substr(0, inicio.size()), inicio);
-        EXPECT_GT(m.size(), inicio.size()) << "falta el texto del sistema";
+        EXPECT_EQ(m.substr(inicio.size()), "Hay un archivo donde debería estar la carpeta " +
+                                               (tmp.ruta() / "data").string() + ".");
     }
     // The first failure stops the preparation: later folders are not tried.
     EXPECT_FALSE(fs::exists(tmp.ruta() / "backups"));
@@ -61,6 +62,71 @@ TEST(PrepararCarpetas, una_carpeta_de_programa_imposible_de_crear_da_el_error_de
     EXPECT_THROW(preparar_carpetas(), ErrorCarpeta);
     fijar_carpeta_base("/proc/quendal_no_existe");
     EXPECT_THROW(preparar_carpetas(), ErrorCarpeta);
+}
+
+// What follows "Error de Windows: " in the folder error.
+std::string causa_mostrada(const fs::path& base) {
+    fijar_carpeta_base(base);
+    try {
+        preparar_carpetas();
+    } catch (const ErrorCarpeta& e) {
+        const std::string m = e.what();
+        const std::string marca = "\n\nError de Windows: ";
+        const auto pos = m.find(marca);
+        return pos == std::string::npos ? "(sin causa) " + m : m.substr(pos + marca.size());
+    }
+    return "(sin error)";
+}
+
+TEST(PrepararCarpetas, la_causa_se_describe_en_castellano_sin_el_texto_de_la_biblioteca) {
+    pruebas::CarpetaTemporal tmp;
+    std::ofstream(tmp.ruta() / "archivo") << "x";
+    const fs::path solo_lectura = tmp.ruta() / "solo_lectura";
+    fs::create_directory(solo_lectura);
+    fs::permissions(solo_lectura, fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec);
+    struct Caso {
+        fs::path base;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {tmp.ruta() / "archivo" / "Quendal",
+         "Hay un archivo donde debería estar la carpeta " +
+             (tmp.ruta() / "archivo" / "Quendal" / "data").string() + "."},
+        {solo_lectura,
+         "No hay permiso para escribir en la carpeta " + (solo_lectura / "data").string() + "."},
+        {"/proc/quendal_no_existe",
+         "La ruta de la carpeta /proc/quendal_no_existe/data no existe."},
+        {"/sys/quendal_prueba",
+         "No hay permiso para escribir en la carpeta /sys/quendal_prueba/data."},
+    };
+    for (const Caso& c : casos) {
+        std::string causa;
+        pruebas::sin_privilegios([&] { causa = causa_mostrada(c.base); });
+        EXPECT_EQ(causa, c.esperado) << c.base;
+    }
+    EXPECT_FALSE(fs::exists(solo_lectura / "data"));
+}
+
+TEST(PrepararCarpetas, disco_lleno_y_otras_causas_del_sistema_tienen_su_frase) {
+    const fs::path data = "/hotel/data";
+    struct Caso {
+        std::errc codigo;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {std::errc::no_space_on_device,
+         "El disco está lleno: no se puede escribir en la carpeta /hotel/data."},
+        {std::errc::read_only_file_system,
+         "No hay permiso para escribir en la carpeta /hotel/data."},
+        {std::errc::file_exists, "Hay un archivo donde debería estar la carpeta /hotel/data."},
+        {std::errc::filename_too_long, "La ruta de la carpeta /hotel/data es demasiado larga."},
+        {std::errc::io_error,
+         "No se pudo crear o escribir la carpeta /hotel/data (código de error 5)."},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(causa_error_carpeta(data, std::make_error_code(c.codigo)), c.esperado)
+            << static_cast<int>(c.codigo);
 }
 
 TEST(CarpetaPrograma, es_la_carpeta_del_ejecutable_y_no_la_de_trabajo) {

@@ -5,7 +5,12 @@
 #include "utils/fechas.h"
 
 #include <algorithm>
+#include <exception>
+#include <linux/capability.h>
 #include <random>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace quendal::pruebas {
 
@@ -23,6 +28,28 @@ CarpetaTemporal::CarpetaTemporal() {
 CarpetaTemporal::~CarpetaTemporal() {
     std::error_code ec;
     fs::remove_all(ruta_, ec);
+}
+
+void sin_privilegios(const std::function<void()>& f) {
+    std::exception_ptr error;
+    std::thread hilo([&] {
+        __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct datos[2]{};
+        ASSERT_EQ(syscall(SYS_capget, &cabecera, datos), 0);
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            datos[cap / 32].effective &= ~(1u << (cap % 32));
+            datos[cap / 32].permitted &= ~(1u << (cap % 32));
+        }
+        ASSERT_EQ(syscall(SYS_capset, &cabecera, datos), 0); // this thread only
+        try {
+            f();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    hilo.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void BaseTemporal::SetUp() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace quendal::pruebas {
 
@@ -18,6 +19,12 @@ public:
 private:
     std::filesystem::path ruta_;
 };
+
+// Runs `f` on a thread that cannot override file permissions (root's power
+// is dropped for that thread only), so that read-only files and folders
+// refuse writes also when the tests run as root. What `f` raises is raised
+// again on the caller's thread.
+void sin_privilegios(const std::function<void()>& f);
 
 // Fixture: the program folder points at a fresh temporary folder with its
 // working folders prepared; the tables are created by preparar_tablas(), and

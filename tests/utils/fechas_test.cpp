@@ -31,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFecha{"29/02/2026", nullptr}, CasoFecha{"31/04/2026", nullptr},
                       CasoFecha{"16/12/26", nullptr}, CasoFecha{"2026-12-16", nullptr},
                       CasoFecha{"16/13/2026", nullptr}, CasoFecha{"", nullptr},
-                      CasoFecha{"16/12/2026x", nullptr}, CasoFecha{"123/12/2026", nullptr}));
+                      CasoFecha{"16/12/2026x", nullptr}, CasoFecha{"123/12/2026", nullptr},
+                      CasoFecha{"01/01/0000", nullptr}, CasoFecha{"29/02/0000", nullptr},
+                      CasoFecha{"01/01/0001", "0001-01-01"},
+                      CasoFecha{"31/12/9999", "9999-12-31"}));
 
 TEST(DesdeDb, muestra_solo_la_fecha_de_un_momento_y_nada_para_vacio) {
     EXPECT_EQ(desde_db("2026-12-16"), "16/12/2026");
@@ -40,6 +43,8 @@ TEST(DesdeDb, muestra_solo_la_fecha_de_un_momento_y_nada_para_vacio) {
     EXPECT_EQ(desde_db(std::optional<std::string>{}), "");
     EXPECT_THROW(desde_db("2026-02-30"), ErrorValidacion);
     EXPECT_THROW(desde_db("ayer"), ErrorValidacion);
+    EXPECT_THROW(desde_db("0000-01-01"), ErrorValidacion);
+    EXPECT_EQ(desde_db("0001-01-01 00:00:00"), "01/01/0001");
 }
 
 TEST(ValidarRango, la_salida_debe_ser_posterior_a_la_entrada) {

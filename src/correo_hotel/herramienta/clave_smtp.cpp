@@ -5,6 +5,7 @@
 #include "correo_hotel/instalacion_correo.h"
 #include "plataforma/plataforma.h"
 #include "rutas/rutas.h"
+#include "utils/texto.h"
 
 #include <algorithm>
 #include <exception>
@@ -31,7 +32,7 @@ int guardar(const fs::path& carpeta) {
     using namespace quendal;
     InstalacionCorreo inst = leer_instalacion_correo(carpeta / ARCHIVO_INSTALACION_CORREO);
     if (inst.usuario.empty()) {
-        std::cerr << "El archivo " << (carpeta / ARCHIVO_INSTALACION_CORREO).string()
+        std::cerr << "El archivo " << ruta_utf8(carpeta / ARCHIVO_INSTALACION_CORREO)
                   << " no indica el usuario SMTP (usuario=...)." << std::endl;
         return 2;
     }

@@ -1,0 +1,18 @@
+#include "ventanas_seguras/mensaje_error.h"
+
+#include "database/conexion.h"
+
+namespace quendal {
+
+QString mensaje_error(const std::exception& e) {
+    const QString original = QString::fromUtf8(e.what());
+    const auto* base = dynamic_cast<const ErrorBaseDatos*>(&e);
+    if (!base)
+        return original;
+    const std::string causa = causa_error_base(base->codigo());
+    if (causa.empty())
+        return original;
+    return QString::fromUtf8(causa) + QStringLiteral("\n\nDetalle técnico: ") + original;
+}
+
+} // namespace quendal
