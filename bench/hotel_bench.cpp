@@ -1,12 +1,14 @@
 // The front desk's heaviest reads on a hotel of ten years: the room map, the
 // free rooms of a week, the reservation list, the guest search and the stay
-// history. Targets: the whole map under 25 ms, every list or search under 50 ms.
+// history. Targets: the whole map under 25 ms, every list under 50 ms, and
+// every typed search under 10 ms for terms of one to many letters.
 #include "generador_hotel.h"
 #include "hotel_service/hotel_service.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -76,5 +78,50 @@ void BM_historial(benchmark::State& state) {
         benchmark::DoNotOptimize(h.historial("Pere"));
 }
 BENCHMARK(BM_historial)->Unit(benchmark::kMillisecond);
+
+// Typed terms, from one letter to a full name, with accents or without, a
+// document fragment and two letters that match nothing.
+const char* const TERMINOS[] = {"g", "go", "gon", "Gonz", "garcia", "Núñez", "3011", "qx"};
+constexpr int N_TERMINOS = static_cast<int>(std::size(TERMINOS));
+
+template <class F> void por_termino(benchmark::State& state, F buscar) {
+    const char* termino = TERMINOS[state.range(0)];
+    state.SetLabel(termino);
+    const auto& h = hotel();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buscar(h, termino));
+}
+
+void BM_buscar_reservas_con_cerradas(benchmark::State& state) {
+    por_termino(state,
+                [](const HotelService& h, const char* t) { return h.listar_reservas(true, t); });
+}
+BENCHMARK(BM_buscar_reservas_con_cerradas)
+    ->DenseRange(0, N_TERMINOS - 1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_buscar_reservas_vivas(benchmark::State& state) {
+    por_termino(state,
+                [](const HotelService& h, const char* t) { return h.listar_reservas(false, t); });
+}
+BENCHMARK(BM_buscar_reservas_vivas)->DenseRange(0, N_TERMINOS - 1)->Unit(benchmark::kMillisecond);
+
+void BM_buscar_en_historial(benchmark::State& state) {
+    por_termino(state, [](const HotelService& h, const char* t) { return h.historial(t); });
+}
+BENCHMARK(BM_buscar_en_historial)->DenseRange(0, N_TERMINOS - 1)->Unit(benchmark::kMillisecond);
+
+void BM_buscar_huespedes_en_el_hotel(benchmark::State& state) {
+    por_termino(state, [](const HotelService& h, const char* t) { return h.buscar_huespedes(t); });
+}
+BENCHMARK(BM_buscar_huespedes_en_el_hotel)
+    ->DenseRange(0, N_TERMINOS - 1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_buscar_habitaciones(benchmark::State& state) {
+    por_termino(state,
+                [](const HotelService& h, const char* t) { return h.listar_habitaciones(t); });
+}
+BENCHMARK(BM_buscar_habitaciones)->DenseRange(0, N_TERMINOS - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,4 +13,16 @@ inline constexpr const char* ORDEN_HABITACIONES =
 // The holder of reservation `r`, joined as `t`.
 inline constexpr const char* JOIN_TITULAR = " JOIN huespedes t ON t.id = r.titular_id";
 
+// The ids of the guests whose name, surname, document or phone contains the
+// pattern ?1, through the trigram index (terms of three letters or more).
+inline constexpr const char* HUESPEDES_COINCIDENTES =
+    "SELECT rowid FROM huespedes_fts WHERE personas LIKE ?1";
+// The same, or whose e-mail contains it.
+inline constexpr const char* HUESPEDES_COINCIDENTES_CON_EMAIL =
+    "SELECT rowid FROM huespedes_fts WHERE personas LIKE ?1"
+    " UNION SELECT rowid FROM huespedes_fts WHERE email LIKE ?1";
+// The ids of the rooms whose number contains the pattern ?1.
+inline constexpr const char* HABITACIONES_COINCIDENTES =
+    "SELECT id FROM habitaciones WHERE plegar(numero) LIKE ?1";
+
 } // namespace quendal::sql_hotel

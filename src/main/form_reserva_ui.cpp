@@ -112,7 +112,10 @@ bool solo_digitos(const QString& s) {
 
 } // namespace
 
-void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preseleccionada) {
+void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preseleccionada,
+                               std::optional<Fecha> fecha_entrada,
+                               std::optional<Fecha> fecha_salida,
+                               std::optional<std::int64_t> cantidad_personas) {
     if (!v_._autorizar("reservas_crear") || !v_._turno_disponible() ||
         v_._mostrar_ventana_ya_abierta(NUEVA_RESERVA))
         return;
@@ -171,16 +174,19 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
 
     etiqueta(cuerpo, QStringLiteral("Datos de la estadía"), 18, true);
     auto* fechas = new QHBoxLayout;
-    auto* entrada = new SelectorFecha(cuerpo, QStringLiteral("Check-in"), hoy());
+    auto* entrada =
+        new SelectorFecha(cuerpo, QStringLiteral("Check-in"), fecha_entrada.value_or(hoy()));
     entrada->setObjectName("entradaSelectorFecha");
-    auto* salida = new SelectorFecha(cuerpo, QStringLiteral("Check-out"),
-                                     fecha_desde_db(sumar_dias(hoy_db(), 1)));
+    auto* salida =
+        new SelectorFecha(cuerpo, QStringLiteral("Check-out"),
+                          fecha_salida.value_or(fecha_desde_db(sumar_dias(hoy_db(), 1))));
     salida->setObjectName("salidaSelectorFecha");
     fechas->addWidget(entrada);
     fechas->addWidget(salida);
     columna(cuerpo)->addLayout(fechas);
     etiqueta(cuerpo, QStringLiteral("Cantidad total de personas"));
-    CampoDigitos* personas = Quendal::_variable_numerica(cuerpo, QStringLiteral("1"));
+    CampoDigitos* personas =
+        Quendal::_variable_numerica(cuerpo, QString::number(cantidad_personas.value_or(1)));
     personas->setObjectName("personasLineEdit");
     columna(cuerpo)->addWidget(personas);
 

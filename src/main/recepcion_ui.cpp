@@ -7,26 +7,6 @@
 
 namespace quendal {
 
-void RecepcionUI::mostrar_habitaciones() {
-    pagina_no_disponible(v_, "Agregar habitaciones");
-}
-
-void RecepcionUI::mostrar_disponibilidad() {
-    pagina_no_disponible(v_, "Consultar disponibilidad");
-}
-
-void RecepcionUI::mostrar_huespedes() {
-    pagina_no_disponible(v_, "Huéspedes");
-}
-
-void RecepcionUI::mostrar_fuera_servicio() {
-    pagina_no_disponible(v_, "Habitaciones pendientes de revisión");
-}
-
-void RecepcionUI::mostrar_historial() {
-    pagina_no_disponible(v_, "Historial");
-}
-
 void RecepcionUI::mostrar_usuarios() {
     pagina_no_disponible(v_, "Usuarios y accesos");
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The reception and administration pages of the main window. Each entry
 // point is reached only through the window's gate of the same name.
+#include "utils/fechas.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +12,7 @@ class QWidget;
 
 namespace quendal {
 
+class ArbolHotel;
 class Quendal;
 
 class RecepcionUI {
@@ -25,10 +28,26 @@ public:
     void mostrar_historial();
     void mostrar_usuarios();
 
+    // Rooms page: the searchable table of active rooms and its actions.
+    void _mostrar_habitaciones_admin();
+    void nueva_habitacion();
+    // Both act on the selected row of the rooms page's table.
+    void editar_habitacion(ArbolHotel* tabla);
+    void eliminar_habitacion(ArbolHotel* tabla);
+    // The room form: a new room without an id.
+    void form_habitacion(std::optional<std::int64_t> habitacion_id = std::nullopt);
+    // The put-into-revision form.
+    void form_fuera_servicio();
+    void _mostrar_historial_admin();
+
     // The room's detail window (no gate of its own).
     void detalle_habitacion(std::int64_t habitacion_id);
-    // The new-reservation form, with a room chosen in advance from the map.
-    void form_reserva(std::optional<std::int64_t> habitacion_preseleccionada = std::nullopt);
+    // The new-reservation form, with a room chosen in advance (from the map or
+    // an availability result) and, when given, the stay's dates and people.
+    void form_reserva(std::optional<std::int64_t> habitacion_preseleccionada = std::nullopt,
+                      std::optional<Fecha> entrada = std::nullopt,
+                      std::optional<Fecha> salida = std::nullopt,
+                      std::optional<std::int64_t> personas = std::nullopt);
     void form_editar_reserva(std::optional<std::int64_t> reserva_id);
 
     // Desk actions on one reservation; each applies its gates first and
