@@ -91,7 +91,8 @@ CREATE INDEX IF NOT EXISTS idx_reservas_checkin_real ON reservas (checkin_real);
 CREATE INDEX IF NOT EXISTS idx_reservas_cierre
     ON reservas (COALESCE(NULLIF(checkout_real, ''), fecha_salida), estado, titular_id,
                  habitacion_id);
-CREATE INDEX IF NOT EXISTS idx_reservas_titular ON reservas (titular_id);
+CREATE INDEX IF NOT EXISTS idx_reservas_titular_busqueda
+    ON reservas (titular_id, estado, fecha_entrada, habitacion_id, checkout_real, fecha_salida);
 )SQL";
 
 // Each guest's texts as the searches compare them (folded, fields joined by
@@ -203,10 +204,20 @@ std::string patron_busqueda(std::string_view termino) {
     return "%" + termino_busqueda(termino) + "%";
 }
 
+std::string frase_busqueda(std::string_view termino) {
+    std::string r = "\"";
+    for (const char c : termino_busqueda(termino)) {
+        r += c;
+        if (c == '"')
+            r += '"';
+    }
+    return r + "\"";
+}
+
 bool busqueda_indexable(std::string_view termino) {
     std::size_t letras = 0;
     for (const char c : termino_busqueda(termino))
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '%' && c != '_')
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
             ++letras;
     return letras >= 3;
 }

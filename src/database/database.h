@@ -60,9 +60,14 @@ std::string termino_busqueda(std::string_view termino);
 // guests' search texts). An empty term matches everything.
 std::string patron_busqueda(std::string_view termino);
 
-// Whether the guests' trigram index can answer the term: three characters
-// or more besides wildcards. Shorter terms are answered by a scan in the
-// list's own order that stops at its limit.
+// The same term as a phrase of the guests' trigram index (MATCH): the folded
+// term in double quotes, its own quotes doubled. A phrase of trigrams is
+// found exactly where the text contains the term.
+std::string frase_busqueda(std::string_view termino);
+
+// Whether the trigram index can answer the term: three characters or more.
+// Shorter terms are answered by a scan in the list's own order that stops at
+// its limit.
 bool busqueda_indexable(std::string_view termino);
 
 } // namespace quendal

@@ -51,14 +51,17 @@ std::vector<ReservaListada> HotelService::listar_reservas(bool incluir_cerradas,
     const std::string orden = " ORDER BY r.fecha_entrada DESC, h.numero LIMIT 500";
     std::string sql;
     if (busqueda_indexable(termino)) {
-        // From the few matching holders and rooms to their reservations.
-        sql = "WITH coinciden AS MATERIALIZED (SELECT id FROM reservas WHERE titular_id IN (" +
-              std::string(sql_hotel::HUESPEDES_COINCIDENTES) +
-              ") UNION SELECT id FROM reservas WHERE habitacion_id IN (" +
-              sql_hotel::HABITACIONES_COINCIDENTES + ")) " + columnas +
+        // The first 500 matches from the holder and room indexes alone (both
+        // cover what the order needs), then their rows.
+        const std::string rama = " SELECT r.id, r.fecha_entrada, h.numero FROM reservas r"
+                                 " JOIN habitaciones h ON h.id = r.habitacion_id WHERE ";
+        sql = "WITH coinciden AS MATERIALIZED (" + rama + "r.titular_id IN (" +
+              sql_hotel::HUESPEDES_COINCIDENTES + ")" + vivas + " UNION" + rama +
+              "r.habitacion_id IN (" + sql_hotel::HABITACIONES_COINCIDENTES + ")" + vivas +
+              " ORDER BY 2 DESC, 3 LIMIT 500) " + columnas +
               " FROM coinciden c CROSS JOIN reservas r ON r.id = c.id"
               " JOIN habitaciones h ON h.id = r.habitacion_id" +
-              sql_hotel::JOIN_TITULAR + " WHERE 1" + vivas + orden;
+              sql_hotel::JOIN_TITULAR + orden;
     } else {
         // Short terms match most rows: read latest first (the live-only list
         // through the state index, the full one through the arrival index)
@@ -66,11 +69,14 @@ std::vector<ReservaListada> HotelService::listar_reservas(bool incluir_cerradas,
         sql = columnas + " FROM reservas r JOIN habitaciones h ON h.id = r.habitacion_id" +
               sql_hotel::JOIN_TITULAR +
               " LEFT JOIN huespedes_busqueda b ON b.id = t.id"
-              " WHERE (?1 = '%%' OR b.personas LIKE ?1 OR plegar(h.numero) LIKE ?1)" +
-              vivas + orden;
+              " WHERE (?1 = '%%' OR b.personas LIKE ?1 OR r.habitacion_id IN (" +
+              sql_hotel::HABITACIONES_COINCIDENTES + "))" + vivas + orden;
     }
+    const bool indexable = busqueda_indexable(termino);
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas_hotel::todas(con.consultar(sql, {patron}), filas_hotel::reserva_listada);
+        return filas_hotel::todas(indexable ? con.consultar(sql, {patron, frase_busqueda(termino)})
+                                            : con.consultar(sql, {patron}),
+                                  filas_hotel::reserva_listada);
     });
 }
 

@@ -14,14 +14,13 @@ inline constexpr const char* ORDEN_HABITACIONES =
 inline constexpr const char* JOIN_TITULAR = " JOIN huespedes t ON t.id = r.titular_id";
 
 // The ids of the guests whose name, surname, document or phone contains the
-// pattern ?1, through the trigram index (terms of three letters or more).
+// phrase ?2 (frase_busqueda), through the trigram index.
 inline constexpr const char* HUESPEDES_COINCIDENTES =
-    "SELECT rowid FROM huespedes_fts WHERE personas LIKE ?1";
+    "SELECT rowid FROM huespedes_fts WHERE huespedes_fts MATCH '{personas} : ' || ?2";
 // The same, or whose e-mail contains it.
 inline constexpr const char* HUESPEDES_COINCIDENTES_CON_EMAIL =
-    "SELECT rowid FROM huespedes_fts WHERE personas LIKE ?1"
-    " UNION SELECT rowid FROM huespedes_fts WHERE email LIKE ?1";
-// The ids of the rooms whose number contains the pattern ?1.
+    "SELECT rowid FROM huespedes_fts WHERE huespedes_fts MATCH '{personas email} : ' || ?2";
+// The ids of the rooms whose number contains the pattern ?1 (patron_busqueda).
 inline constexpr const char* HABITACIONES_COINCIDENTES =
     "SELECT id FROM habitaciones WHERE plegar(numero) LIKE ?1";
 

@@ -84,6 +84,7 @@ TEST_F(BusquedaPlegada, ignora_mayusculas_y_acentos_en_cada_lista) {
         {"10", {g, p}, {g, p}, {}, {g, p}},
         {"201", {}, {v}, {v}, {}},
         {"xyz", {}, {}, {}, {}},
+        {"ía\"", {}, {}, {}, {}}, // a quote is searched as typed, never an error
         {"", {g, p}, {g, p, v}, {v}, {g, p}},
     };
     for (const auto& c : casos) {
