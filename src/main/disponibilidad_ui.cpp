@@ -146,6 +146,7 @@ void RecepcionUI::mostrar_disponibilidad() {
                                       .arg(q(h.numero), q(h.piso), q(h.tipo))
                                       .arg(h.capacidad))
                         .alto(70)
+                        .ancho(280)
                         .colores("#2f5f85", "#3d739d"));
                 b->setObjectName(QStringLiteral("tarjeta%1Button").arg(q(h.numero)));
                 const std::int64_t id = h.id;

@@ -97,7 +97,7 @@ void RecepcionUI::_mostrar_habitaciones_admin() {
          {"tipo", QStringLiteral("Tipo")},
          {"capacidad", QStringLiteral("Capacidad de personas")},
          {"observaciones", QStringLiteral("Observaciones")}},
-        {{"numero", 120}, {"piso", 90}, {"tipo", 190}, {"capacidad", 170}, {"observaciones", 360}},
+        {{"numero", 120}, {"piso", 90}, {"tipo", 190}, {"capacidad", 200}, {"observaciones", 360}},
         20);
     QPointer<ArbolHotel> tabla(arbol);
     const auto recargar = [tabla, buscar] {

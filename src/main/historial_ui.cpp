@@ -58,9 +58,9 @@ void RecepcionUI::_mostrar_historial_admin() {
     boton_buscar->setObjectName("buscarButton");
     boton_buscar->setFixedWidth(95);
     auto* detalle =
-        new BotonLegible(fila_w, "compacto", OpcionesBoton("Ver detalle seleccionado").ancho(210));
+        new BotonLegible(fila_w, "compacto", OpcionesBoton("Ver detalle seleccionado").ancho(240));
     detalle->setObjectName("verDetalleButton");
-    detalle->setMinimumWidth(210);
+    detalle->setMinimumWidth(240);
     fila->addWidget(buscar);
     fila->addWidget(boton_buscar);
     fila->addStretch(1);
@@ -80,7 +80,7 @@ void RecepcionUI::_mostrar_historial_admin() {
          {"huesped", 205},
          {"email", 220},
          {"entrada", 120},
-         {"salida", 125},
+         {"salida", 145},
          {"estado", 115},
          {"checkout", 170}},
         20);

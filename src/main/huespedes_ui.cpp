@@ -77,7 +77,7 @@ void RecepcionUI::mostrar_huespedes() {
          {"llegada", QStringLiteral("Llegada")}},
         {{"nombre", 140},
          {"apellido", 150},
-         {"dni", 130},
+         {"dni", 150},
          {"celular", 135},
          {"email", 220},
          {"habitacion", 180},
