@@ -1,8 +1,9 @@
 // The front desk's heaviest reads on a hotel of ten years: the room map, the
 // free rooms of a week, the reservation list, the guest search and the stay
-// history, the occupancy calendar and the owner's figures. Targets: the whole
-// map and the calendar of 200 rooms by 30 days under 25 ms, every list or
-// search under 50 ms, the figures of a year under 100 ms.
+// history, the typed searches, the occupancy calendar and the owner's figures.
+// Targets: the whole map and the calendar of 200 rooms by 30 days under
+// 25 ms, every list under 50 ms, every typed search under 10 ms for terms of
+// one to many letters, the figures of a year under 100 ms.
 #include "estadisticas/estadisticas.h"
 #include "generador_hotel.h"
 #include "hotel_service/hotel_service.h"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -126,5 +128,50 @@ void BM_cifras_de_un_mes(benchmark::State& state) {
         benchmark::DoNotOptimize(estadisticas.cifras_mes(2026, 5));
 }
 BENCHMARK(BM_cifras_de_un_mes)->Unit(benchmark::kMillisecond);
+
+// Typed terms, from one letter to a full name, with accents or without, a
+// document fragment and two letters that match nothing.
+const char* const TERMINOS[] = {"g", "go", "gon", "Gonz", "garcia", "Núñez", "3011", "qx"};
+constexpr int N_TERMINOS = static_cast<int>(std::size(TERMINOS));
+
+template <class F> void por_termino(benchmark::State& state, F buscar) {
+    const char* termino = TERMINOS[state.range(0)];
+    state.SetLabel(termino);
+    const auto& h = hotel();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buscar(h, termino));
+}
+
+void BM_buscar_reservas_con_cerradas(benchmark::State& state) {
+    por_termino(state,
+                [](const HotelService& h, const char* t) { return h.listar_reservas(true, t); });
+}
+BENCHMARK(BM_buscar_reservas_con_cerradas)
+    ->DenseRange(0, N_TERMINOS - 1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_buscar_reservas_vivas(benchmark::State& state) {
+    por_termino(state,
+                [](const HotelService& h, const char* t) { return h.listar_reservas(false, t); });
+}
+BENCHMARK(BM_buscar_reservas_vivas)->DenseRange(0, N_TERMINOS - 1)->Unit(benchmark::kMillisecond);
+
+void BM_buscar_en_historial(benchmark::State& state) {
+    por_termino(state, [](const HotelService& h, const char* t) { return h.historial(t); });
+}
+BENCHMARK(BM_buscar_en_historial)->DenseRange(0, N_TERMINOS - 1)->Unit(benchmark::kMillisecond);
+
+void BM_buscar_huespedes_en_el_hotel(benchmark::State& state) {
+    por_termino(state, [](const HotelService& h, const char* t) { return h.buscar_huespedes(t); });
+}
+BENCHMARK(BM_buscar_huespedes_en_el_hotel)
+    ->DenseRange(0, N_TERMINOS - 1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_buscar_habitaciones(benchmark::State& state) {
+    por_termino(state,
+                [](const HotelService& h, const char* t) { return h.listar_habitaciones(t); });
+}
+BENCHMARK(BM_buscar_habitaciones)->DenseRange(0, N_TERMINOS - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace

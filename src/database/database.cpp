@@ -102,6 +102,48 @@ CREATE INDEX IF NOT EXISTS idx_reservas_checkin_real ON reservas (checkin_real);
 CREATE INDEX IF NOT EXISTS idx_reservas_cierre
     ON reservas (COALESCE(NULLIF(checkout_real, ''), fecha_salida), estado, titular_id,
                  habitacion_id);
+CREATE INDEX IF NOT EXISTS idx_reservas_titular_busqueda
+    ON reservas (titular_id, estado, fecha_entrada, habitacion_id, checkout_real, fecha_salida);
+)SQL";
+
+// Each guest's texts as the searches compare them (folded, fields joined by
+// U+001F): `personas` holds name, surname, document and phone, `email` the
+// e-mail. Kept by triggers on every change of a guest, and indexed by
+// trigrams for terms of three letters or more.
+constexpr const char* ESQUEMA_BUSQUEDA = R"SQL(
+CREATE TABLE IF NOT EXISTS huespedes_busqueda (
+    id INTEGER PRIMARY KEY,
+    personas TEXT NOT NULL DEFAULT '',
+    email TEXT NOT NULL DEFAULT ''
+);
+CREATE VIRTUAL TABLE IF NOT EXISTS huespedes_fts USING fts5(
+    personas, email, content='huespedes_busqueda', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER IF NOT EXISTS huespedes_busqueda_alta AFTER INSERT ON huespedes BEGIN
+    INSERT INTO huespedes_busqueda (id, personas, email)
+    VALUES (new.id, plegar(new.nombre, new.apellido, new.dni, new.celular), plegar(new.email));
+END;
+CREATE TRIGGER IF NOT EXISTS huespedes_busqueda_cambio
+AFTER UPDATE OF nombre, apellido, dni, celular, email ON huespedes BEGIN
+    UPDATE huespedes_busqueda
+    SET personas = plegar(new.nombre, new.apellido, new.dni, new.celular),
+        email = plegar(new.email)
+    WHERE id = new.id;
+END;
+CREATE TRIGGER IF NOT EXISTS huespedes_busqueda_baja AFTER DELETE ON huespedes BEGIN
+    DELETE FROM huespedes_busqueda WHERE id = old.id;
+END;
+CREATE TRIGGER IF NOT EXISTS huespedes_fts_alta AFTER INSERT ON huespedes_busqueda BEGIN
+    INSERT INTO huespedes_fts (rowid, personas, email) VALUES (new.id, new.personas, new.email);
+END;
+CREATE TRIGGER IF NOT EXISTS huespedes_fts_cambio AFTER UPDATE ON huespedes_busqueda BEGIN
+    INSERT INTO huespedes_fts (huespedes_fts, rowid, personas, email)
+    VALUES ('delete', old.id, old.personas, old.email);
+    INSERT INTO huespedes_fts (rowid, personas, email) VALUES (new.id, new.personas, new.email);
+END;
+CREATE TRIGGER IF NOT EXISTS huespedes_fts_baja AFTER DELETE ON huespedes_busqueda BEGIN
+    INSERT INTO huespedes_fts (huespedes_fts, rowid, personas, email)
+    VALUES ('delete', old.id, old.personas, old.email);
+END;
 )SQL";
 
 std::string sello_copia() {
@@ -200,7 +242,21 @@ void comprobar_base_existente() {
 }
 
 void init_db() {
-    bloque([](ClosingConnection& con) { con.ejecutar_script(ESQUEMA_HOTEL); });
+    // A database from before the guests' search texts is copied first (outside
+    // the block), then gains them for every guest it holds.
+    const bool sin_busqueda = bloque_lectura([](ClosingConnection& con) {
+        return con.tabla_existe("huespedes") && !con.tabla_existe("huespedes_busqueda");
+    });
+    if (sin_busqueda)
+        backup_database();
+    bloque([&](ClosingConnection& con) {
+        con.ejecutar_script(ESQUEMA_HOTEL);
+        con.ejecutar_script(ESQUEMA_BUSQUEDA);
+        if (sin_busqueda)
+            con.ejecutar("INSERT INTO huespedes_busqueda (id, personas, email)"
+                         " SELECT id, plegar(nombre, apellido, dni, celular), plegar(email)"
+                         " FROM huespedes");
+    });
 }
 
 std::filesystem::path ruta_copia_nueva() {
@@ -260,8 +316,30 @@ std::filesystem::path copiar_base_desde(const std::filesystem::path& origen,
     return destino;
 }
 
+std::string termino_busqueda(std::string_view termino) {
+    return plegar(recortar(termino));
+}
+
 std::string patron_busqueda(std::string_view termino) {
-    return "%" + recortar(termino) + "%";
+    return "%" + termino_busqueda(termino) + "%";
+}
+
+std::string frase_busqueda(std::string_view termino) {
+    std::string r = "\"";
+    for (const char c : termino_busqueda(termino)) {
+        r += c;
+        if (c == '"')
+            r += '"';
+    }
+    return r + "\"";
+}
+
+bool busqueda_indexable(std::string_view termino) {
+    std::size_t letras = 0;
+    for (const char c : termino_busqueda(termino))
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++letras;
+    return letras >= 3;
 }
 
 } // namespace quendal

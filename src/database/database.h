@@ -57,8 +57,23 @@ void init_db();
 // returns the copy's path.
 std::filesystem::path backup_database();
 
-// The search pattern of every list: the trimmed term with a wildcard on both
-// sides, for LIKE. An empty term matches everything.
+// The term of a search as it is compared: trimmed and folded (lower case,
+// without accents; utils/texto.h plegar).
+std::string termino_busqueda(std::string_view termino);
+
+// The search pattern of every list: the folded term with a wildcard on both
+// sides, for LIKE against folded texts (the SQL function plegar, or the
+// guests' search texts). An empty term matches everything.
 std::string patron_busqueda(std::string_view termino);
+
+// The same term as a phrase of the guests' trigram index (MATCH): the folded
+// term in double quotes, its own quotes doubled. A phrase of trigrams is
+// found exactly where the text contains the term.
+std::string frase_busqueda(std::string_view termino);
+
+// Whether the trigram index can answer the term: three characters or more.
+// Shorter terms are answered by a scan in the list's own order that stops at
+// its limit.
+bool busqueda_indexable(std::string_view termino);
 
 } // namespace quendal

@@ -25,10 +25,11 @@ std::vector<Proveedor> FinanzasService::proveedores(const std::string& termino) 
     return bloque_lectura([&](ClosingConnection& con) {
         std::vector<Proveedor> r;
         for (const auto& f :
-             con.consultar("SELECT * FROM proveedores WHERE activo = 1 AND (nombre LIKE ? OR "
-                           "rubro LIKE ? OR telefono LIKE ? OR email LIKE ? OR observaciones "
-                           "LIKE ?) ORDER BY nombre COLLATE NOCASE, id",
-                           {patron, patron, patron, patron, patron}))
+             con.consultar("SELECT * FROM proveedores WHERE activo = 1 AND (?1 = '%%'"
+                           " OR plegar(nombre) LIKE ?1 OR plegar(rubro) LIKE ?1"
+                           " OR plegar(telefono) LIKE ?1 OR plegar(email) LIKE ?1"
+                           " OR plegar(observaciones) LIKE ?1) ORDER BY nombre COLLATE NOCASE, id",
+                           {patron}))
             r.push_back(filas::proveedor(f));
         return r;
     });

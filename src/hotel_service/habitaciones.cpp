@@ -31,8 +31,9 @@ std::int64_t leer_capacidad(const std::string& texto) {
 std::vector<Habitacion> HotelService::_activas_tx(const ClosingConnection& con,
                                                   const std::string& patron) {
     const auto filas = con.consultar(
-        std::string("SELECT h.* FROM habitaciones h WHERE h.activa = 1 AND (h.numero LIKE ?1"
-                    " OR h.piso LIKE ?1 OR h.tipo LIKE ?1 OR h.observaciones LIKE ?1)") +
+        std::string("SELECT h.* FROM habitaciones h WHERE h.activa = 1 AND (?1 = '%%'"
+                    " OR plegar(h.numero) LIKE ?1 OR plegar(h.piso) LIKE ?1"
+                    " OR plegar(h.tipo) LIKE ?1 OR plegar(h.observaciones) LIKE ?1)") +
             sql_hotel::ORDEN_HABITACIONES,
         {patron});
     return filas_hotel::todas(filas, filas_hotel::habitacion);

@@ -29,10 +29,9 @@ contadas AS (SELECT * FROM candidatas WHERE prioridad = 1),
 coincidentes AS (
     SELECT DISTINCT rh.reserva_id
     FROM reserva_huespedes rh
-    JOIN huespedes p ON p.id = rh.huesped_id
+    JOIN huespedes_busqueda p ON p.id = rh.huesped_id
     WHERE rh.reserva_id IN (SELECT reserva_id FROM contadas)
-      AND (p.nombre LIKE ?2 OR p.apellido LIKE ?2 OR p.dni LIKE ?2 OR p.celular LIKE ?2
-           OR p.email LIKE ?2)
+      AND (p.personas LIKE ?2 OR p.email LIKE ?2)
 )
 SELECT g.*, c.reserva_id, c.estado AS estado_reserva, c.fecha_entrada,
        h.numero AS numero_habitacion, h.piso AS piso_habitacion, c.es_titular, c.prioridad,
@@ -42,7 +41,8 @@ SELECT g.*, c.reserva_id, c.estado AS estado_reserva, c.fecha_entrada,
 FROM contadas c
 JOIN huespedes g ON g.id = c.huesped_id
 JOIN habitaciones h ON h.id = c.habitacion_id
-WHERE c.reserva_id IN (SELECT reserva_id FROM coincidentes) OR h.numero LIKE ?2
+WHERE ?2 = '%%' OR c.reserva_id IN (SELECT reserva_id FROM coincidentes)
+   OR plegar(h.numero) LIKE ?2
 ORDER BY CASE WHEN c.estado = 'CHECK-IN' THEN 0 ELSE 1 END,
          h.piso COLLATE NOCASE, h.numero COLLATE NOCASE, c.fecha_entrada, c.reserva_id,
          c.es_titular DESC, g.apellido COLLATE NOCASE, g.nombre COLLATE NOCASE

@@ -45,18 +45,38 @@ void HotelService::actualizar_reserva(std::int64_t reserva_id, std::int64_t habi
 std::vector<ReservaListada> HotelService::listar_reservas(bool incluir_cerradas,
                                                           std::string_view termino) const {
     const std::string patron = patron_busqueda(termino);
-    // Two texts, so that the live-only list can use the state index and the
-    // full one the arrival index (read latest first, stopping at the limit).
-    const std::string sql =
-        std::string("SELECT r.*, h.numero AS habitacion, h.piso, t.nombre, t.apellido, t.dni,"
-                    " t.celular FROM reservas r JOIN habitaciones h ON h.id = r.habitacion_id") +
-        sql_hotel::JOIN_TITULAR +
-        " WHERE (t.nombre LIKE ?1 OR t.apellido LIKE ?1 OR t.dni LIKE ?1 OR t.celular LIKE ?1"
-        " OR h.numero LIKE ?1)" +
-        (incluir_cerradas ? "" : " AND r.estado IN ('RESERVADA', 'CHECK-IN')") +
-        " ORDER BY r.fecha_entrada DESC, h.numero LIMIT 500";
+    const std::string columnas =
+        "SELECT r.*, h.numero AS habitacion, h.piso, t.nombre, t.apellido, t.dni, t.celular";
+    const std::string vivas = incluir_cerradas ? "" : " AND r.estado IN ('RESERVADA', 'CHECK-IN')";
+    const std::string orden = " ORDER BY r.fecha_entrada DESC, h.numero LIMIT 500";
+    std::string sql;
+    if (busqueda_indexable(termino)) {
+        // The first 500 matches from the holder and room indexes alone (both
+        // cover what the order needs), then their rows.
+        const std::string rama = " SELECT r.id, r.fecha_entrada, h.numero FROM reservas r"
+                                 " JOIN habitaciones h ON h.id = r.habitacion_id WHERE ";
+        sql = "WITH coinciden AS MATERIALIZED (" + rama + "r.titular_id IN (" +
+              sql_hotel::HUESPEDES_COINCIDENTES + ")" + vivas + " UNION" + rama +
+              "r.habitacion_id IN (" + sql_hotel::HABITACIONES_COINCIDENTES + ")" + vivas +
+              " ORDER BY 2 DESC, 3 LIMIT 500) " + columnas +
+              " FROM coinciden c CROSS JOIN reservas r ON r.id = c.id"
+              " JOIN habitaciones h ON h.id = r.habitacion_id" +
+              sql_hotel::JOIN_TITULAR + orden;
+    } else {
+        // Short terms match most rows: read latest first (the live-only list
+        // through the state index, the full one through the arrival index)
+        // and stop at the limit.
+        sql = columnas + " FROM reservas r JOIN habitaciones h ON h.id = r.habitacion_id" +
+              sql_hotel::JOIN_TITULAR +
+              " LEFT JOIN huespedes_busqueda b ON b.id = t.id"
+              " WHERE (?1 = '%%' OR b.personas LIKE ?1 OR r.habitacion_id IN (" +
+              sql_hotel::HABITACIONES_COINCIDENTES + "))" + vivas + orden;
+    }
+    const bool indexable = busqueda_indexable(termino);
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas_hotel::todas(con.consultar(sql, {patron}), filas_hotel::reserva_listada);
+        return filas_hotel::todas(indexable ? con.consultar(sql, {patron, frase_busqueda(termino)})
+                                            : con.consultar(sql, {patron}),
+                                  filas_hotel::reserva_listada);
     });
 }
 

@@ -169,7 +169,7 @@ void RecepcionUI::mostrar_calendario() {
                                                       "que ya pasó."));
                 return;
             }
-            form_reserva(c.habitacion_id, c.fecha);
+            form_reserva(c.habitacion_id, fecha_desde_db(c.fecha));
         } catch (const std::exception& e) {
             dialogos().error(&v_, QStringLiteral("Error"), QString::fromUtf8(e.what()));
         }

@@ -113,9 +113,10 @@ bool solo_digitos(const QString& s) {
 
 } // namespace
 
-void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion,
-                               std::optional<std::string> entrada_inicial,
-                               std::optional<std::string> salida_inicial) {
+void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preseleccionada,
+                               std::optional<Fecha> fecha_entrada,
+                               std::optional<Fecha> fecha_salida,
+                               std::optional<std::int64_t> cantidad_personas) {
     if (!v_._autorizar("reservas_crear") || !v_._turno_disponible() ||
         v_._mostrar_ventana_ya_abierta(NUEVA_RESERVA))
         return;
@@ -174,18 +175,20 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion,
 
     etiqueta(cuerpo, QStringLiteral("Datos de la estadía"), 18, true);
     auto* fechas = new QHBoxLayout;
-    const std::string llegada = entrada_inicial.value_or(hoy_db());
-    auto* entrada = new SelectorFecha(cuerpo, QStringLiteral("Check-in"), fecha_desde_db(llegada));
+    const Fecha llegada = fecha_entrada.value_or(hoy());
+    auto* entrada = new SelectorFecha(cuerpo, QStringLiteral("Check-in"), llegada);
     entrada->setObjectName("entradaSelectorFecha");
+    // The departure defaults to the day after the arrival.
     auto* salida =
         new SelectorFecha(cuerpo, QStringLiteral("Check-out"),
-                          fecha_desde_db(salida_inicial.value_or(sumar_dias(llegada, 1))));
+                          fecha_salida.value_or(fecha_desde_db(sumar_dias(a_db(llegada), 1))));
     salida->setObjectName("salidaSelectorFecha");
     fechas->addWidget(entrada);
     fechas->addWidget(salida);
     columna(cuerpo)->addLayout(fechas);
     etiqueta(cuerpo, QStringLiteral("Cantidad total de personas"));
-    CampoDigitos* personas = Quendal::_variable_numerica(cuerpo, QStringLiteral("1"));
+    CampoDigitos* personas =
+        Quendal::_variable_numerica(cuerpo, QString::number(cantidad_personas.value_or(1)));
     personas->setObjectName("personasLineEdit");
     columna(cuerpo)->addWidget(personas);
 

@@ -1,6 +1,8 @@
 #pragma once
 // The reception and administration pages of the main window. Each entry
 // point is reached only through the window's gate of the same name.
+#include "utils/fechas.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +16,7 @@ class QWidget;
 
 namespace quendal {
 
+class ArbolHotel;
 class Quendal;
 
 class RecepcionUI {
@@ -32,14 +35,27 @@ public:
     // The owner's page of database copies, with restore.
     void mostrar_copias();
 
+    // Rooms page: the searchable table of active rooms and its actions.
+    void _mostrar_habitaciones_admin();
+    void nueva_habitacion();
+    // Both act on the selected row of the rooms page's table.
+    void editar_habitacion(ArbolHotel* tabla);
+    void eliminar_habitacion(ArbolHotel* tabla);
+    // The room form: a new room without an id.
+    void form_habitacion(std::optional<std::int64_t> habitacion_id = std::nullopt);
+    // The put-into-revision form.
+    void form_fuera_servicio();
+    void _mostrar_historial_admin();
+
     // The room's detail window (no gate of its own).
     void detalle_habitacion(std::int64_t habitacion_id);
-    // The new-reservation form, with a room chosen in advance (map, calendar)
-    // and the stay's dates filled in; the departure defaults to the day after
-    // the arrival.
-    void form_reserva(std::optional<std::int64_t> habitacion = std::nullopt,
-                      std::optional<std::string> entrada = {},
-                      std::optional<std::string> salida = {});
+    // The new-reservation form, with a room chosen in advance (the map, the
+    // calendar or an availability result) and, when given, the stay's dates
+    // and people; the departure defaults to the day after the arrival.
+    void form_reserva(std::optional<std::int64_t> habitacion_preseleccionada = std::nullopt,
+                      std::optional<Fecha> entrada = std::nullopt,
+                      std::optional<Fecha> salida = std::nullopt,
+                      std::optional<std::int64_t> personas = std::nullopt);
     void form_editar_reserva(std::optional<std::int64_t> reserva_id);
 
     // Desk actions on one reservation; each applies its gates first and

@@ -5,6 +5,7 @@
 #include "botones_legibles/boton_legible.h"
 #include "hotel_service/hotel_service.h"
 #include "main/arbol_hotel.h"
+#include "main/busqueda_diferida.h"
 #include "main/campo_digitos.h"
 #include "main/exportar_lista.h"
 #include "operaciones_ui/operaciones_ui.h"
@@ -103,9 +104,7 @@ void RecepcionUI::mostrar_reservas() {
             cargar_reservas(tabla, cerradas->isChecked(), buscar->text());
     };
     recargar();
-    QObject::connect(boton_buscar, &QPushButton::clicked, arbol, recargar);
-    QObject::connect(buscar, &QLineEdit::returnPressed, arbol, recargar);
-    QObject::connect(buscar, &QLineEdit::textChanged, arbol, recargar);
+    conectar_busqueda(buscar, boton_buscar, recargar);
     QObject::connect(cerradas, &QCheckBox::toggled, arbol, recargar);
 
     // The selected reservation, or the "Seleccione" warning and nothing.

@@ -14,3 +14,12 @@ std::string recortar(std::string_view texto);
 std::string ruta_utf8(const std::filesystem::path& ruta);
 
 } // namespace quendal
+
+namespace quendal {
+
+// The text a search compares: lower case, Latin letters without their
+// accents or marks ("Núñez" -> "nunez", "ÆSIR" -> "aesir", "Straße" ->
+// "strasse"); every other character unchanged. Invalid UTF-8 bytes are kept.
+std::string plegar(std::string_view texto);
+
+} // namespace quendal

@@ -349,9 +349,25 @@ TEST_F(BaseDatos, una_copia_que_falla_no_deja_nada_en_backups) {
         300);
 }
 
-TEST(PatronBusqueda, recorta_y_pone_comodines_a_ambos_lados) {
-    EXPECT_EQ(patron_busqueda("  Pérez "), "%Pérez%");
+TEST(PatronBusqueda, recorta_pliega_y_pone_comodines_a_ambos_lados) {
+    EXPECT_EQ(patron_busqueda("  Pérez "), "%perez%");
     EXPECT_EQ(patron_busqueda(""), "%%");
+}
+
+TEST(PatronBusqueda, la_frase_del_indice_y_cuando_se_usa) {
+    struct Caso {
+        const char* termino;
+        const char* frase;
+        bool indexable;
+    };
+    const Caso casos[] = {
+        {" NÚÑEZ ", "\"nunez\"", true}, {"a\"b", "\"a\"\"b\"", true}, {"ñu", "\"nu\"", false},
+        {"é", "\"e\"", false},          {"ÁÉÍ", "\"aei\"", true},     {"", "\"\"", false},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(frase_busqueda(c.termino), c.frase) << c.termino;
+        EXPECT_EQ(busqueda_indexable(c.termino), c.indexable) << c.termino;
+    }
 }
 
 } // namespace

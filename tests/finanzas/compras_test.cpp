@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBusqueda{"351", {"Panadería Sol", "Zeta Lavandería"}},
         CasoBusqueda{"lav", {"Zeta Lavandería"}}, CasoBusqueda{"MAIL.COM", {"Zeta Lavandería"}},
         CasoBusqueda{"3_1-9", {"Zeta Lavandería"}}, CasoBusqueda{"%sur", {"aceites del sur"}},
-        CasoBusqueda{"ERÍA", {}}, CasoBusqueda{"xyz", {}}),
+        CasoBusqueda{"ERÍA", {"Panadería Sol", "Zeta Lavandería"}}, CasoBusqueda{"xyz", {}}),
     [](const auto& info) { return "caso_" + std::to_string(info.index); });
 
 TEST_F(Compras, resumen_mensual_suma_por_mes_sin_el_fondo_e_incluye_meses_sin_movimientos) {

@@ -94,7 +94,8 @@ TEST_F(Huespedes, la_busqueda_mira_cinco_campos_de_las_personas_y_el_numero_de_h
     } casos[] = {
         {"", {"Ruiz Ángel", "Sosa Marta"}},
         {"  ruiz ", {"Ruiz Ángel"}},
-        {"ángel", {}}, // the database folds only A to Z
+        {"ángel", {"Ruiz Ángel"}}, // case and accents do not matter
+        {"ANGEL", {"Ruiz Ángel"}},
         {"NGEL", {"Ruiz Ángel"}},
         {"1112", {"Ruiz Ángel"}},
         {"CORREO", {"Ruiz Ángel"}},

@@ -2,17 +2,21 @@
 
 #include "copias/copias.h"
 #include "database/copia_base.h"
-#include "utils/fechas.h"
-
+#include "finanzas/finanzas_service.h"
+#include "hotel_service/hotel_service.h"
 #include "inicio_sesion/ventana_inicio_sesion.h"
 #include "main/quendal.h"
+#include "main/recepcion_ui.h"
 #include "rutas/rutas.h"
 #include "soporte/base_temporal.h"
 #include "soporte/cuentas_prueba.h"
 #include "soporte/dialogos_guion.h"
+#include "utils/fechas.h"
+#include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -201,6 +205,75 @@ TEST(Programa, el_primer_inicio_de_cada_dia_copia_la_base_y_avisa_si_la_copia_fa
     EXPECT_NE(dialogos.mostrados()[0].texto.find("no pasó la verificación de integridad"),
               std::string::npos)
         << dialogos.mostrados()[0].texto;
+}
+
+} // namespace
+
+namespace {
+
+// The first day of a new hotel: the owner is created at the login, the rooms
+// through their form, the day's box is opened and a stay is booked.
+TEST(Programa, el_primer_dia_de_un_hotel_nuevo_de_punta_a_punta) {
+    CarpetaTemporal tmp;
+    DialogosGuion dialogos;
+    std::int64_t reservas = -1;
+    QStringList baldosas;
+    Vigia vigia;
+    vigia.cuando_aparezca<VentanaInicioSesion>([](VentanaInicioSesion& v) {
+        v.findChild<QLineEdit*>("nombreLineEdit")->setText("Marta");
+        v.findChild<QLineEdit*>("usuarioLineEdit")->setText("marta");
+        v.findChild<QLineEdit*>("claveLineEdit")->setText(pruebas::CLAVE_PRUEBA);
+        v.findChild<QLineEdit*>("repetirLineEdit")->setText(pruebas::CLAVE_PRUEBA);
+        v.ingresar();
+    });
+    vigia.cuando_aparezca<Quendal>([&](Quendal& q) {
+        const auto pulsar = [](QWidget* w, const char* nombre) {
+            if (auto* b = w ? w->findChild<QPushButton*>(nombre) : nullptr)
+                b->click();
+            pruebas::procesar_eventos();
+        };
+        const auto abierta = [](const char* nombre) -> QWidget* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == nombre && sigue_abierta(w))
+                    return w;
+            return nullptr;
+        };
+        q.mostrar_habitaciones();
+        for (const auto& [numero, piso] : {std::pair{"101", "1"}, {"102", "1"}, {"201", "2"}}) {
+            pulsar(q.area(), "agregarHabitacionButton");
+            QWidget* w = abierta("nuevaHabitacionVentana");
+            if (!w)
+                break;
+            w->findChild<QLineEdit*>("numeroLineEdit")->setText(numero);
+            w->findChild<QLineEdit*>("pisoLineEdit")->setText(piso);
+            w->findChild<QLineEdit*>("capacidadLineEdit")->setText("2");
+            pulsar(w, "guardarButton");
+        }
+        // The day's box (its dialog is not part of the desk's screens yet).
+        FinanzasService().abrir_caja(0);
+        q.recepcion_ui().form_reserva();
+        if (QWidget* w = abierta("nuevaReservaVentana")) {
+            w->findChild<QLineEdit*>("nombreLineEdit")->setText("Ana");
+            w->findChild<QLineEdit*>("apellidoLineEdit")->setText("Pérez");
+            w->findChild<QLineEdit*>("totalLineEdit")->setText("120000");
+            pulsar(w, "buscarButton");
+            pulsar(w, "tarjeta102Button");
+            pulsar(w, "guardarButton");
+        }
+        reservas = static_cast<std::int64_t>(HotelService().listar_reservas().size());
+        q.mostrar_mapa();
+        for (auto* b : q.area()->findChildren<QPushButton*>())
+            if (b->objectName().startsWith("habitacion") && b->objectName().endsWith("Button"))
+                baldosas << b->objectName();
+        q.destruir();
+    });
+    EXPECT_EQ(ejecutar(tmp.ruta()), 0);
+    EXPECT_EQ(reservas, 1);
+    EXPECT_EQ(baldosas,
+              (QStringList{"habitacion101Button", "habitacion102Button", "habitacion201Button"}));
+    EXPECT_EQ(dialogos.mostrados(),
+              (std::vector<pruebas::Mostrado>{
+                  {"informacion", "Reserva", "Reserva creada correctamente."}}));
 }
 
 } // namespace

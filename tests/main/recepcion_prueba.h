@@ -12,7 +12,11 @@
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -72,6 +76,28 @@ protected:
         auto* b = dentro->findChild<QPushButton*>(boton);
         ASSERT_NE(b, nullptr) << boton;
         b->click();
+        procesar_eventos();
+    }
+
+    // Types `texto` into the page's search entry and waits out the pause
+    // after which the list reloads.
+    static void buscar(QWidget* dentro, const QString& texto) {
+        ASSERT_NE(dentro, nullptr);
+        auto* campo = dentro->findChild<QLineEdit*>("buscarLineEdit");
+        ASSERT_NE(campo, nullptr);
+        campo->setText(texto);
+        esperar_busqueda(dentro);
+    }
+    static void esperar_busqueda(QWidget* dentro) {
+        auto* timer = dentro->findChild<QTimer*>("busquedaTimer");
+        ASSERT_NE(timer, nullptr);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (timer->isActive() && reloj.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        ASSERT_FALSE(timer->isActive());
         procesar_eventos();
     }
 

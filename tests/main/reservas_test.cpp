@@ -59,8 +59,28 @@ TEST_F(ListaReservas, la_busqueda_y_las_cerradas_filtran_la_lista) {
     for (const auto& c : casos) {
         cerradas->setChecked(c.cerradas);
         buscar->setText(c.termino);
+        esperar_busqueda(v.area());
         EXPECT_EQ(habitaciones_listadas(v), c.habitaciones) << c.termino << c.cerradas;
     }
+}
+
+TEST_F(ListaReservas, lo_tecleado_recarga_tras_una_pausa_y_enter_al_instante) {
+    reservar(habitacion("110"), 5, 6, "Ana García");
+    reservar(habitacion("20"), 3, 4, "Bruno Castro");
+    Quendal v(duenio_);
+    v.mostrar_reservas();
+    auto* campo = v.area()->findChild<QLineEdit*>("buscarLineEdit");
+    for (const char* tecla : {"g", "ga", "gar", "garc"})
+        campo->setText(tecla);
+    // Keys typed in a row leave the list as it was until the pause ends (no
+    // event is processed here, so the pause cannot have ended).
+    EXPECT_EQ(habitaciones_listadas(v), (QStringList{"110", "20"}));
+    esperar_busqueda(v.area());
+    EXPECT_EQ(habitaciones_listadas(v), QStringList{"110"});
+    campo->setText("CAST");
+    emit campo->returnPressed();
+    EXPECT_EQ(habitaciones_listadas(v), QStringList{"20"});
+    EXPECT_FALSE(v.area()->findChild<QTimer*>("busquedaTimer")->isActive());
 }
 
 TEST_F(ListaReservas, una_accion_sin_seleccion_avisa_y_no_abre_nada) {

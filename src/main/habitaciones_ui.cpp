@@ -1,0 +1,295 @@
+// The rooms page: the searchable table of active rooms, the room form and
+// the removal (or deactivation) of a room.
+#include "main/quendal.h"
+#include "main/recepcion_ui.h"
+
+#include "botones_legibles/boton_legible.h"
+#include "database/conexion.h"
+#include "hotel_service/hotel_service.h"
+#include "main/arbol_hotel.h"
+#include "main/busqueda_diferida.h"
+#include "main/campo_digitos.h"
+#include "ventanas_seguras/ajustar_ventana.h"
+#include "ventanas_seguras/dialogos.h"
+#include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/toplevel_seguro.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+#include <string_view>
+
+namespace quendal {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+void cargar_habitaciones(ArbolHotel* arbol, const QString& termino) {
+    arbol->clear();
+    for (const auto& h : HotelService().listar_habitaciones(termino.toStdString()))
+        arbol->insertar(QString::number(h.id), {q(h.numero), q(h.piso), q(h.tipo),
+                                                QString::number(h.capacidad), q(h.observaciones)});
+}
+
+QLineEdit* campo(QWidget* padre, QBoxLayout* col, const QString& etiqueta,
+                 const QString& placeholder, const char* nombre, QLineEdit* e = nullptr) {
+    auto* l = new QLabel(etiqueta, padre);
+    l->setFont(fuente(14));
+    col->addWidget(l);
+    if (!e)
+        e = new QLineEdit(padre);
+    e->setPlaceholderText(placeholder);
+    e->setObjectName(nombre);
+    e->setMinimumHeight(34);
+    col->addWidget(e);
+    return e;
+}
+
+// The room id of the selected row, or the "Seleccione" warning and nothing.
+std::optional<std::int64_t> habitacion_elegida(const ArbolHotel* tabla) {
+    const auto sel = tabla ? tabla->seleccion() : std::nullopt;
+    if (!sel) {
+        dialogos().advertencia(nullptr, QStringLiteral("Seleccione"),
+                               QStringLiteral("Seleccione una habitación."));
+        return std::nullopt;
+    }
+    return sel->toLongLong();
+}
+
+} // namespace
+
+void RecepcionUI::mostrar_habitaciones() {
+    _mostrar_habitaciones_admin();
+}
+
+void RecepcionUI::_mostrar_habitaciones_admin() {
+    v_.set_titulo(QStringLiteral("Agregar habitaciones"));
+    v_.limpiar_area();
+    QWidget* area = v_.area();
+
+    auto* fila_w = new QWidget(area);
+    auto* fila = new QHBoxLayout(fila_w);
+    fila->setContentsMargins(0, 0, 0, 0);
+    auto* buscar = new QLineEdit(fila_w);
+    buscar->setObjectName("buscarLineEdit");
+    buscar->setPlaceholderText(QStringLiteral("Buscar por habitación, piso, tipo u observación"));
+    buscar->setFixedWidth(430);
+    auto* boton_buscar = new BotonLegible(fila_w, "compacto", OpcionesBoton("Buscar").ancho(95));
+    boton_buscar->setObjectName("buscarButton");
+    boton_buscar->setFixedWidth(95);
+    fila->addWidget(buscar);
+    fila->addWidget(boton_buscar);
+    fila->addStretch(1);
+    columna(area)->addWidget(fila_w);
+
+    ArbolHotel* arbol = v_.crear_tree(
+        area, {"numero", "piso", "tipo", "capacidad", "observaciones"},
+        {{"numero", QStringLiteral("Habitación")},
+         {"piso", QStringLiteral("Piso")},
+         {"tipo", QStringLiteral("Tipo")},
+         {"capacidad", QStringLiteral("Capacidad de personas")},
+         {"observaciones", QStringLiteral("Observaciones")}},
+        {{"numero", 120}, {"piso", 90}, {"tipo", 190}, {"capacidad", 200}, {"observaciones", 360}},
+        20);
+    QPointer<ArbolHotel> tabla(arbol);
+    const auto recargar = [tabla, buscar] {
+        if (tabla)
+            cargar_habitaciones(tabla, buscar->text());
+    };
+    recargar();
+    conectar_busqueda(buscar, boton_buscar, recargar);
+    QObject::connect(arbol, &QTreeWidget::itemActivated, arbol,
+                     [this, tabla] { editar_habitacion(tabla); });
+
+    const auto proteger = [](const std::function<void()>& accion) {
+        return [accion] {
+            try {
+                accion();
+            } catch (const std::exception& e) {
+                dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            }
+        };
+    };
+    auto* botones_w = new QWidget(area);
+    auto* botones = new QVBoxLayout(botones_w);
+    botones->setContentsMargins(0, 8, 0, 0);
+    auto* fila1 = new QHBoxLayout;
+    botones->addLayout(fila1);
+    if (v_._puede("habitaciones_editar")) {
+        auto* agregar = new BotonLegible(
+            botones_w, "compacto",
+            OpcionesBoton("+ AGREGAR HABITACIÓN").alto(50).ancho(220).fuente(15, true));
+        agregar->setObjectName("agregarHabitacionButton");
+        agregar->setFixedWidth(220);
+        QObject::connect(agregar, &QPushButton::clicked, agregar,
+                         proteger([this] { nueva_habitacion(); }));
+        fila1->addWidget(agregar);
+    }
+    auto* editar = new BotonLegible(botones_w, "compacto",
+                                    OpcionesBoton("Editar habitación").alto(44).ancho(180));
+    editar->setObjectName("editarHabitacionButton");
+    editar->setFixedWidth(180);
+    QObject::connect(editar, &QPushButton::clicked, editar,
+                     proteger([this, tabla] { editar_habitacion(tabla); }));
+    fila1->addWidget(editar);
+    fila1->addStretch(1);
+    auto* eliminar = new BotonLegible(
+        botones_w, "compacto",
+        OpcionesBoton("Eliminar habitación").alto(44).ancho(190).colores("#9b2c2c", "#b83232"));
+    eliminar->setObjectName("eliminarHabitacionButton");
+    eliminar->setFixedWidth(190);
+    QObject::connect(eliminar, &QPushButton::clicked, eliminar,
+                     proteger([this, tabla] { eliminar_habitacion(tabla); }));
+    botones->addWidget(eliminar, 0, Qt::AlignLeft);
+    columna(area)->addWidget(botones_w);
+    columna(area)->addStretch(1);
+    buscar->setFocus();
+}
+
+void RecepcionUI::nueva_habitacion() {
+    if (!v_._autorizar("habitaciones_editar") || v_._mostrar_ventana_ya_abierta(NUEVA_HABITACION))
+        return;
+    form_habitacion();
+}
+
+void RecepcionUI::editar_habitacion(ArbolHotel* tabla) {
+    if (!v_._autorizar("habitaciones_editar"))
+        return;
+    if (const auto id = habitacion_elegida(tabla))
+        form_habitacion(*id);
+}
+
+void RecepcionUI::form_habitacion(std::optional<std::int64_t> habitacion_id) {
+    if (!v_._autorizar("habitaciones_editar"))
+        return;
+    std::optional<Habitacion> hab;
+    if (habitacion_id) {
+        const HotelService hotel;
+        hab = hotel.obtener_habitacion(*habitacion_id);
+        if (!hab)
+            return;
+        if (hotel.habitacion_ocupada(*habitacion_id)) {
+            dialogos().advertencia(nullptr, QStringLiteral("Habitación ocupada"),
+                                   QStringLiteral("La habitación se encuentra ocupada y no puede "
+                                                  "modificarse hasta realizar el check-out."));
+            return;
+        }
+    }
+    const QString titulo =
+        hab ? QStringLiteral("Editar habitación") : QStringLiteral("Nueva habitación");
+    auto* win = new ToplevelSeguro(&v_, titulo);
+    win->setObjectName(hab ? "editarHabitacionVentana" : "nuevaHabitacionVentana");
+    ajustar_ventana(win, 540, 650);
+    const QSize pantalla = tamano_pantalla(win);
+    win->setMinimumSize(std::min(520, pantalla.width() - 90),
+                        std::min(550, pantalla.height() - 135));
+    std::function<void()> cerrar;
+    if (!hab)
+        cerrar = v_._registrar_ventana_unica(NUEVA_HABITACION, win);
+    QPointer<ToplevelSeguro> ventana(win);
+
+    auto* col = new QVBoxLayout(win);
+    col->setContentsMargins(24, 18, 24, 18);
+    auto* encabezado = new QLabel(titulo, win);
+    encabezado->setFont(fuente(22, true));
+    col->addWidget(encabezado);
+    QLineEdit* numero = campo(win, col, QStringLiteral("Número de habitación"),
+                              QStringLiteral("Ej.: 101"), "numeroLineEdit");
+    QLineEdit* piso =
+        campo(win, col, QStringLiteral("Piso"), QStringLiteral("Ej.: 1"), "pisoLineEdit");
+    QLineEdit* tipo = campo(win, col, QStringLiteral("Tipo"), QStringLiteral("Ej.: Monoambiente"),
+                            "tipoLineEdit");
+    QLineEdit* capacidad =
+        campo(win, col, QStringLiteral("Capacidad de personas"), QStringLiteral("Solo números"),
+              "capacidadLineEdit", Quendal::_variable_numerica(win));
+    auto* l_obs = new QLabel(QStringLiteral("Observaciones"), win);
+    l_obs->setFont(fuente(14));
+    col->addWidget(l_obs);
+    auto* obs = new QPlainTextEdit(win);
+    obs->setObjectName("observacionesTextEdit");
+    obs->setTabChangesFocus(true);
+    obs->setMinimumHeight(90);
+    col->addWidget(obs, 1);
+    if (hab) {
+        numero->setText(q(hab->numero));
+        piso->setText(q(hab->piso));
+        tipo->setText(q(hab->tipo));
+        capacidad->setText(QString::number(hab->capacidad));
+        obs->setPlainText(q(hab->observaciones));
+    }
+    auto* guardar =
+        new BotonLegible(win, "compacto", OpcionesBoton("Guardar habitación").alto(44).ancho(210));
+    guardar->setObjectName("guardarButton");
+    guardar->setFixedWidth(210);
+    col->addWidget(guardar, 0, Qt::AlignRight);
+
+    const auto id = habitacion_id;
+    const auto guardar_accion = [=, this] {
+        try {
+            HotelService().guardar_habitacion(
+                numero->text().toStdString(), piso->text().toStdString(),
+                tipo->text().toStdString(), capacidad->text().toStdString(),
+                obs->toPlainText().toStdString(), id);
+        } catch (const ErrorIntegridad& e) {
+            // The only unique rule a room form can break is the number's.
+            const bool duplicada = std::string_view(e.what()).find("UNIQUE") != std::string::npos;
+            dialogos().error(nullptr, QStringLiteral("Error"),
+                             duplicada ? QStringLiteral("Ya existe una habitación con ese número.")
+                                       : QString::fromUtf8(e.what()));
+            return;
+        } catch (const std::exception& e) {
+            dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            return;
+        }
+        if (cerrar)
+            cerrar();
+        else if (ventana)
+            ventana->destroy();
+        _mostrar_habitaciones_admin();
+    };
+    QObject::connect(guardar, &QPushButton::clicked, win, guardar_accion);
+    for (QLineEdit* e : {numero, piso, tipo, capacidad})
+        QObject::connect(e, &QLineEdit::returnPressed, win, guardar_accion);
+    win->show();
+    win->raise();
+    numero->setFocus();
+}
+
+void RecepcionUI::eliminar_habitacion(ArbolHotel* tabla) {
+    if (!v_._autorizar("habitaciones_editar"))
+        return;
+    const auto id = habitacion_elegida(tabla);
+    if (!id)
+        return;
+    const HotelService hotel;
+    const auto hab = hotel.obtener_habitacion(*id);
+    if (!hab)
+        return;
+    if (hotel.habitacion_ocupada(*id)) {
+        dialogos().advertencia(
+            nullptr, QStringLiteral("Habitación ocupada"),
+            QStringLiteral("La habitación está ocupada. No se puede eliminar ni desactivar."));
+        return;
+    }
+    if (!dialogos().preguntar_si_no(
+            nullptr, QStringLiteral("Confirmar"),
+            QStringLiteral("¿Eliminar/desactivar la habitación %1?").arg(q(hab->numero))))
+        return;
+    try {
+        hotel.eliminar_habitacion(*id);
+    } catch (const std::exception& e) {
+        dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        return;
+    }
+    _mostrar_habitaciones_admin();
+}
+
+} // namespace quendal

@@ -1,0 +1,112 @@
+// The history page: finished, cancelled and no-show stays with their search.
+#include "main/quendal.h"
+#include "main/recepcion_ui.h"
+
+#include "botones_legibles/boton_legible.h"
+#include "hotel_service/hotel_service.h"
+#include "main/arbol_hotel.h"
+#include "main/busqueda_diferida.h"
+#include "utils/fechas.h"
+#include "ventanas_seguras/dialogos.h"
+#include "ventanas_seguras/estilo.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <exception>
+
+namespace quendal {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+void cargar_historial(ArbolHotel* arbol, const QString& termino) {
+    arbol->clear();
+    for (const auto& r : HotelService().historial(termino.toStdString())) {
+        const bool sin_salida = !r.checkout_real || r.checkout_real->empty();
+        arbol->insertar(QString::number(r.id),
+                        {q(r.habitacion), q(r.nombre + " " + r.apellido),
+                         r.email.empty() ? QStringLiteral("-") : q(r.email),
+                         q(desde_db(r.fecha_entrada)), q(desde_db(r.fecha_salida)), q(r.estado),
+                         sin_salida ? QStringLiteral("-") : q(*r.checkout_real)});
+    }
+}
+
+} // namespace
+
+void RecepcionUI::mostrar_historial() {
+    _mostrar_historial_admin();
+}
+
+void RecepcionUI::_mostrar_historial_admin() {
+    v_.set_titulo(QStringLiteral("Historial"));
+    v_.limpiar_area();
+    QWidget* area = v_.area();
+
+    auto* fila_w = new QWidget(area);
+    auto* fila = new QHBoxLayout(fila_w);
+    fila->setContentsMargins(0, 0, 0, 0);
+    auto* buscar = new QLineEdit(fila_w);
+    buscar->setObjectName("buscarLineEdit");
+    buscar->setPlaceholderText(QStringLiteral("Buscar huésped, DNI, celular, email o habitación"));
+    buscar->setFixedWidth(450);
+    auto* boton_buscar = new BotonLegible(fila_w, "compacto", OpcionesBoton("Buscar").ancho(95));
+    boton_buscar->setObjectName("buscarButton");
+    boton_buscar->setFixedWidth(95);
+    auto* detalle =
+        new BotonLegible(fila_w, "compacto", OpcionesBoton("Ver detalle seleccionado").ancho(240));
+    detalle->setObjectName("verDetalleButton");
+    detalle->setMinimumWidth(240);
+    fila->addWidget(buscar);
+    fila->addWidget(boton_buscar);
+    fila->addStretch(1);
+    fila->addWidget(detalle);
+    columna(area)->addWidget(fila_w);
+
+    ArbolHotel* arbol = v_.crear_tree(
+        area, {"habitacion", "huesped", "email", "entrada", "salida", "estado", "checkout"},
+        {{"habitacion", QStringLiteral("Habitación")},
+         {"huesped", QStringLiteral("Huésped")},
+         {"email", QStringLiteral("Email")},
+         {"entrada", QStringLiteral("Entrada")},
+         {"salida", QStringLiteral("Salida prevista")},
+         {"estado", QStringLiteral("Estado")},
+         {"checkout", QStringLiteral("Salida real")}},
+        {{"habitacion", 105},
+         {"huesped", 205},
+         {"email", 220},
+         {"entrada", 120},
+         {"salida", 145},
+         {"estado", 115},
+         {"checkout", 170}},
+        20);
+    QPointer<ArbolHotel> tabla(arbol);
+    const auto recargar = [tabla, buscar] {
+        if (tabla)
+            cargar_historial(tabla, buscar->text());
+    };
+    recargar();
+    conectar_busqueda(buscar, boton_buscar, recargar);
+
+    // With nothing selected nothing happens.
+    const auto ver = [this, tabla] {
+        const auto sel = tabla ? tabla->seleccion() : std::nullopt;
+        if (!sel)
+            return;
+        try {
+            ver_reserva(sel->toLongLong());
+        } catch (const std::exception& e) {
+            dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        }
+    };
+    QObject::connect(detalle, &QPushButton::clicked, detalle, ver);
+    QObject::connect(arbol, &QTreeWidget::itemActivated, detalle, ver);
+    columna(area)->addStretch(1);
+    buscar->setFocus();
+}
+
+} // namespace quendal

@@ -1,0 +1,99 @@
+// The guests page: people staying or about to arrive, grouped by stay.
+#include "main/quendal.h"
+#include "main/recepcion_ui.h"
+
+#include "botones_legibles/boton_legible.h"
+#include "hotel_service/hotel_service.h"
+#include "main/arbol_hotel.h"
+#include "main/busqueda_diferida.h"
+#include "utils/fechas.h"
+#include "ventanas_seguras/estilo.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace quendal {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+void cargar_huespedes(ArbolHotel* arbol, const QString& termino) {
+    arbol->clear();
+    std::optional<std::int64_t> anterior;
+    bool otra = true;
+    for (const auto& g : HotelService().buscar_huespedes(termino.toStdString())) {
+        if (g.reserva_id != anterior)
+            otra = !otra;
+        anterior = g.reserva_id;
+        const bool alojado = g.habitacion_actual.has_value();
+        const QString situacion = alojado
+                                      ? QStringLiteral("ALOJADO · Hab. ") + q(*g.habitacion_actual)
+                                      : QStringLiteral("RESERVA · Hab. ") +
+                                            q(g.proxima_habitacion.value_or(g.numero_habitacion));
+        const QString llegada =
+            alojado ? QStringLiteral("Actualmente alojado") : q(desde_db(g.fecha_entrada));
+        auto* fila = arbol->insertar(QStringLiteral("%1-%2").arg(g.reserva_id).arg(g.id),
+                                     {q(g.nombre), q(g.apellido), q(g.dni), q(g.celular),
+                                      g.email.empty() ? QStringLiteral("-") : q(g.email), situacion,
+                                      llegada});
+        arbol->etiquetar(fila, otra ? QStringLiteral("estadia_b") : QStringLiteral("estadia_a"));
+    }
+}
+
+} // namespace
+
+void RecepcionUI::mostrar_huespedes() {
+    v_.set_titulo(QStringLiteral("Huéspedes"));
+    v_.limpiar_area();
+    QWidget* area = v_.area();
+
+    auto* fila_w = new QWidget(area);
+    auto* fila = new QHBoxLayout(fila_w);
+    fila->setContentsMargins(0, 0, 0, 0);
+    auto* buscar = new QLineEdit(fila_w);
+    buscar->setObjectName("buscarLineEdit");
+    buscar->setPlaceholderText(QStringLiteral("Buscar por nombre, apellido, DNI, celular o email"));
+    buscar->setFixedWidth(450);
+    auto* boton_buscar = new BotonLegible(fila_w, "compacto", OpcionesBoton("Buscar").ancho(95));
+    boton_buscar->setObjectName("buscarButton");
+    boton_buscar->setFixedWidth(95);
+    fila->addWidget(buscar);
+    fila->addWidget(boton_buscar);
+    fila->addStretch(1);
+    columna(area)->addWidget(fila_w);
+
+    ArbolHotel* arbol = v_.crear_tree(
+        area, {"nombre", "apellido", "dni", "celular", "email", "habitacion", "llegada"},
+        {{"nombre", QStringLiteral("Nombre")},
+         {"apellido", QStringLiteral("Apellido")},
+         {"dni", QStringLiteral("DNI / Documento")},
+         {"celular", QStringLiteral("Celular")},
+         {"email", QStringLiteral("Email")},
+         {"habitacion", QStringLiteral("Habitación / situación")},
+         {"llegada", QStringLiteral("Llegada")}},
+        {{"nombre", 140},
+         {"apellido", 150},
+         {"dni", 150},
+         {"celular", 135},
+         {"email", 220},
+         {"habitacion", 180},
+         {"llegada", 160}},
+        20);
+    arbol->configurar_tag(QStringLiteral("estadia_a"), QStringLiteral("#202020"));
+    arbol->configurar_tag(QStringLiteral("estadia_b"), QStringLiteral("#2d3238"));
+    QPointer<ArbolHotel> tabla(arbol);
+    const auto recargar = [tabla, buscar] {
+        if (tabla)
+            cargar_huespedes(tabla, buscar->text());
+    };
+    recargar();
+    conectar_busqueda(buscar, boton_buscar, recargar);
+    columna(area)->addStretch(1);
+    buscar->setFocus();
+}
+
+} // namespace quendal
