@@ -13,6 +13,7 @@
 #include "utils/fechas.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -407,7 +408,7 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
                 FinanzasService().cerrar_caja(contado->text().toStdString(),
                                               nota->text().toStdString(), id);
             } catch (const std::exception& e) {
-                dialogos().error(win, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+                dialogos().error(win, QStringLiteral("Error"), mensaje_error(e));
                 return;
             }
             // Everything below runs after the dialog is gone: keep copies.
@@ -424,7 +425,7 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
                         QStringLiteral("La caja se cerró y su PDF fue guardado, pero el correo no "
                                        "pudo enviarse.\nPodés reintentarlo desde Cierres e "
                                        "informes.\n\n") +
-                            QString::fromUtf8(e.what()));
+                            mensaje_error(e));
                 }
             }
             // A checked copy of the day's closed books.
@@ -442,7 +443,7 @@ void FinanzasUI::_pdf_caja(std::int64_t caja_id) {
     try {
         ruta = q(FinanzasService().crear_pdf_cierre(caja_id).string());
     } catch (const std::exception& e) {
-        dialogos().error(&v_, QStringLiteral("PDF"), QString::fromUtf8(e.what()));
+        dialogos().error(&v_, QStringLiteral("PDF"), mensaje_error(e));
         return;
     }
     if (!dialogos().abrir_con_aplicacion(ruta))

@@ -9,6 +9,7 @@
 #include "main/quendal.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -105,7 +106,7 @@ void FinanzasUI::_reenviar_cierre(std::int64_t caja_id) {
     try {
         email_caja(caja_id);
     } catch (const std::exception& e) {
-        dialogos().error(&v_, QStringLiteral("Correo"), QString::fromUtf8(e.what()));
+        dialogos().error(&v_, QStringLiteral("Correo"), mensaje_error(e));
         return;
     }
     dialogos().informacion(&v_, QStringLiteral("Correo"),

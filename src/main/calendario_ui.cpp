@@ -10,6 +10,7 @@
 #include "ventanas_seguras/calendario_popup.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/selector_fecha.h"
 
 #include <QBoxLayout>
@@ -135,7 +136,7 @@ void RecepcionUI::mostrar_calendario() {
         try {
             recargar();
         } catch (const std::exception& e) {
-            dialogos().error(&v_, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(&v_, QStringLiteral("Error"), mensaje_error(e));
         }
     };
     QObject::connect(anterior, &QPushButton::clicked, vista,
@@ -171,7 +172,7 @@ void RecepcionUI::mostrar_calendario() {
             }
             form_reserva(c.habitacion_id, fecha_desde_db(c.fecha));
         } catch (const std::exception& e) {
-            dialogos().error(&v_, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(&v_, QStringLiteral("Error"), mensaje_error(e));
         }
     };
     recargar();

@@ -10,6 +10,7 @@
 #include "utils/fechas.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -161,7 +162,7 @@ void RecepcionUI::mostrar_copias() {
             aparte = restaurar_copia(ruta_de_q(*sel), v_.usuario);
         } catch (const std::exception& e) {
             dialogos().error(&v_, QStringLiteral("Error"),
-                             QString::fromUtf8(e.what()) +
+                             mensaje_error(e) +
                                  QStringLiteral("\n\nLa base actual quedó como estaba."));
             return;
         }
@@ -222,7 +223,7 @@ void RecepcionUI::mostrar_copias() {
         try {
             fijar_carpeta_copias_extra(v_.usuario, texto);
         } catch (const std::exception& e) {
-            dialogos().error(&v_, QStringLiteral("Validación"), QString::fromUtf8(e.what()));
+            dialogos().error(&v_, QStringLiteral("Validación"), mensaje_error(e));
             return;
         }
         const std::string guardada = carpeta_copias_extra();

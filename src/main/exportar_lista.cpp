@@ -4,6 +4,7 @@
 #include "main/arbol_hotel.h"
 #include "main/quendal.h"
 #include "ventanas_seguras/dialogos.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -48,7 +49,7 @@ QString exportar_tabla(Quendal& v, const ArbolHotel* tabla, const QString& nombr
     try {
         escribir_csv(ruta.toStdString(), filas_visibles(tabla));
     } catch (const std::exception& e) {
-        dialogos().error(&v, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        dialogos().error(&v, QStringLiteral("Error"), mensaje_error(e));
         return {};
     }
     dialogos().informacion(&v, QStringLiteral("Exportar"),

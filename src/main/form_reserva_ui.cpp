@@ -126,7 +126,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
         return;
     }
     auto estado = std::make_shared<EstadoForm>();
-    estado->preseleccionada = habitacion;
+    estado->preseleccionada = habitacion_preseleccionada;
 
     auto* win = new ToplevelSeguro(&v_, QStringLiteral("Nueva reserva"));
     win->setObjectName("nuevaReservaVentana");
@@ -485,7 +485,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
 
     win->show();
     win->raise();
-    if (habitacion)
+    if (habitacion_preseleccionada)
         buscar_libres();
 }
 

@@ -1,5 +1,6 @@
 // The rooms page: the searchable table of active rooms, the room form and
 // the removal (or deactivation) of a room.
+#include "main/exportar_lista.h"
 #include "main/quendal.h"
 #include "main/recepcion_ui.h"
 
@@ -12,6 +13,7 @@
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -99,6 +101,7 @@ void RecepcionUI::_mostrar_habitaciones_admin() {
          {"observaciones", QStringLiteral("Observaciones")}},
         {{"numero", 120}, {"piso", 90}, {"tipo", 190}, {"capacidad", 200}, {"observaciones", 360}},
         20);
+    fila->addWidget(boton_exportar(v_, fila_w, arbol, QStringLiteral("habitaciones.csv")));
     QPointer<ArbolHotel> tabla(arbol);
     const auto recargar = [tabla, buscar] {
         if (tabla)
@@ -114,7 +117,7 @@ void RecepcionUI::_mostrar_habitaciones_admin() {
             try {
                 accion();
             } catch (const std::exception& e) {
-                dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+                dialogos().error(nullptr, QStringLiteral("Error"), mensaje_error(e));
             }
         };
     };
@@ -243,10 +246,10 @@ void RecepcionUI::form_habitacion(std::optional<std::int64_t> habitacion_id) {
             const bool duplicada = std::string_view(e.what()).find("UNIQUE") != std::string::npos;
             dialogos().error(nullptr, QStringLiteral("Error"),
                              duplicada ? QStringLiteral("Ya existe una habitación con ese número.")
-                                       : QString::fromUtf8(e.what()));
+                                       : mensaje_error(e));
             return;
         } catch (const std::exception& e) {
-            dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(nullptr, QStringLiteral("Error"), mensaje_error(e));
             return;
         }
         if (cerrar)
@@ -286,7 +289,7 @@ void RecepcionUI::eliminar_habitacion(ArbolHotel* tabla) {
     try {
         hotel.eliminar_habitacion(*id);
     } catch (const std::exception& e) {
-        dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        dialogos().error(nullptr, QStringLiteral("Error"), mensaje_error(e));
         return;
     }
     _mostrar_habitaciones_admin();

@@ -1,4 +1,5 @@
 // The history page: finished, cancelled and no-show stays with their search.
+#include "main/exportar_lista.h"
 #include "main/quendal.h"
 #include "main/recepcion_ui.h"
 
@@ -9,6 +10,7 @@
 #include "utils/fechas.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -84,6 +86,7 @@ void RecepcionUI::_mostrar_historial_admin() {
          {"estado", 115},
          {"checkout", 170}},
         20);
+    fila->addWidget(boton_exportar(v_, fila_w, arbol, QStringLiteral("historial.csv")));
     QPointer<ArbolHotel> tabla(arbol);
     const auto recargar = [tabla, buscar] {
         if (tabla)
@@ -100,7 +103,7 @@ void RecepcionUI::_mostrar_historial_admin() {
         try {
             ver_reserva(sel->toLongLong());
         } catch (const std::exception& e) {
-            dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(nullptr, QStringLiteral("Error"), mensaje_error(e));
         }
     };
     QObject::connect(detalle, &QPushButton::clicked, detalle, ver);

@@ -1,4 +1,5 @@
 // The guests page: people staying or about to arrive, grouped by stay.
+#include "main/exportar_lista.h"
 #include "main/quendal.h"
 #include "main/recepcion_ui.h"
 
@@ -85,6 +86,7 @@ void RecepcionUI::mostrar_huespedes() {
         20);
     arbol->configurar_tag(QStringLiteral("estadia_a"), QStringLiteral("#202020"));
     arbol->configurar_tag(QStringLiteral("estadia_b"), QStringLiteral("#2d3238"));
+    fila->addWidget(boton_exportar(v_, fila_w, arbol, QStringLiteral("huespedes.csv")));
     QPointer<ArbolHotel> tabla(arbol);
     const auto recargar = [tabla, buscar] {
         if (tabla)

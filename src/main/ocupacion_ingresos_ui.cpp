@@ -9,6 +9,7 @@
 #include "utils/fechas.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -200,7 +201,7 @@ void pagina_ocupacion_ingresos(Quendal& v) {
             contenedor_meses->setVisible(estado->mes == 0);
             llenar(cifras, filas_cifras(estado->cifras), false);
         } catch (const std::exception& e) {
-            dialogos().error(&v, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(&v, QStringLiteral("Error"), mensaje_error(e));
         }
     };
     cargar();
@@ -220,7 +221,7 @@ void pagina_ocupacion_ingresos(Quendal& v) {
             dialogos().informacion(&v, QStringLiteral("Guardar informe"),
                                    QStringLiteral("Informe guardado en:\n") + ruta);
         } catch (const std::exception& e) {
-            dialogos().error(&v, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(&v, QStringLiteral("Error"), mensaje_error(e));
         }
     });
     QObject::connect(csv, &QPushButton::clicked, grafico, [&v, estado] {
@@ -236,7 +237,7 @@ void pagina_ocupacion_ingresos(Quendal& v) {
             dialogos().informacion(&v, QStringLiteral("Guardar informe"),
                                    QStringLiteral("Archivo guardado en:\n") + ruta);
         } catch (const std::exception& e) {
-            dialogos().error(&v, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(&v, QStringLiteral("Error"), mensaje_error(e));
         }
     });
 }

@@ -12,6 +12,7 @@
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -77,7 +78,7 @@ void RecepcionUI::mostrar_fuera_servicio() {
             try {
                 accion();
             } catch (const std::exception& e) {
-                dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+                dialogos().error(nullptr, QStringLiteral("Error"), mensaje_error(e));
             }
         };
     };
@@ -189,7 +190,7 @@ void RecepcionUI::form_fuera_servicio() {
                 servicio.poner_pendiente_revision(hab_id, m, obs->toPlainText().toStdString());
             }
         } catch (const std::exception& e) {
-            dialogos().error(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(nullptr, QStringLiteral("Error"), mensaje_error(e));
             return;
         }
         cerrar();

@@ -13,6 +13,7 @@
 #include "utils/errores.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -65,7 +66,7 @@ BotonLegible* boton_pagina(QWidget* padre, QWidget* ventana, const QString& text
         try {
             accion();
         } catch (const std::exception& e) {
-            dialogos().error(ventana, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(ventana, QStringLiteral("Error"), mensaje_error(e));
         }
     });
     return b;
@@ -155,7 +156,7 @@ void RecepcionUI::mostrar_usuarios() {
         cuentas = listar_usuarios(v_.usuario);
     } catch (const ErrorPermiso& e) {
         // An administrator disabled meanwhile: the page stops after its empty table.
-        dialogos().error(&v_, QStringLiteral("Usuarios"), QString::fromUtf8(e.what()));
+        dialogos().error(&v_, QStringLiteral("Usuarios"), mensaje_error(e));
         columna(area)->addStretch(1);
         return;
     }
@@ -201,7 +202,7 @@ void RecepcionUI::mostrar_usuarios() {
             try {
                 actualizar_usuario(cuenta->id, v_.usuario, !cuenta->activo);
             } catch (const std::exception& e) {
-                dialogos().error(&v_, QStringLiteral("Usuario"), QString::fromUtf8(e.what()));
+                dialogos().error(&v_, QStringLiteral("Usuario"), mensaje_error(e));
                 return;
             }
             mostrar_usuarios();
@@ -238,7 +239,7 @@ void RecepcionUI::mostrar_usuarios() {
         try {
             dialogo_permisos(ArbolHotel::iid(item).toLongLong());
         } catch (const std::exception& e) {
-            dialogos().error(&v_, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+            dialogos().error(&v_, QStringLiteral("Error"), mensaje_error(e));
         }
     });
 }

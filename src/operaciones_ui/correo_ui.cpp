@@ -11,6 +11,7 @@
 #include "tickets/documento_pdf.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -28,7 +29,7 @@ QString remitente_instalado() {
     try {
         return q(instalacion_correo().remitente);
     } catch (const std::exception& e) {
-        return QStringLiteral("- (") + QString::fromUtf8(e.what()) + QStringLiteral(")");
+        return QStringLiteral("- (") + mensaje_error(e) + QStringLiteral(")");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "botones_legibles/boton_legible.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QBoxLayout>
 #include <QWidget>
@@ -42,7 +43,7 @@ bool con_error(QWidget* padre, const QString& titulo, const std::function<void()
         accion();
         return true;
     } catch (const std::exception& e) {
-        dialogos().error(padre, titulo, QString::fromUtf8(e.what()));
+        dialogos().error(padre, titulo, mensaje_error(e));
         return false;
     }
 }

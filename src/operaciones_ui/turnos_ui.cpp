@@ -17,6 +17,7 @@
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -317,8 +318,7 @@ void OperacionesUI::_dialog_cerrar_turno() {
                 dialogos().advertencia(
                     &v_, QStringLiteral("Correo pendiente"),
                     QStringLiteral("El turno fue cerrado y el PDF se guardó:\n") + ruta +
-                        QStringLiteral("\n\nNo se pudo enviar el email: ") +
-                        QString::fromUtf8(e.what()) +
+                        QStringLiteral("\n\nNo se pudo enviar el email: ") + mensaje_error(e) +
                         QStringLiteral("\nPodés reintentarlo desde Turnos."));
             }
         } else {

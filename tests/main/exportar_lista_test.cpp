@@ -89,3 +89,60 @@ TEST_F(Exportar, sin_archivo_no_se_escribe_nada_y_un_fallo_se_muestra) {
 }
 
 } // namespace
+
+namespace {
+
+// Every list page carries "Exportar" wired to its own table: the file holds
+// exactly what that table shows.
+TEST_F(Exportar, cada_pagina_de_lista_exporta_su_tabla) {
+    finanzas_.abrir_caja(std::int64_t{100000});
+    const auto h = habitacion("101");
+    reservar(h, 0, 2, "Ana Peña", 500000, 100000);
+    finanzas_.registrar_movimiento("EGRESO", "Insumos", "Lavandina; 5 l", std::int64_t{2500},
+                                   "Efectivo");
+    finanzas_.agregar_proveedor("Lavadero \"Sur\"", "Lavandería");
+    finanzas_.registrar_compra(std::nullopt, "Sábanas", std::int64_t{40000});
+
+    struct Pagina {
+        const char* nombre;
+        void (Quendal::*mostrar)();
+        int tablas; // tables with their own button
+        bool con_filas;
+    };
+    const Pagina paginas[] = {
+        {"reservas", &Quendal::mostrar_reservas, 1, true},
+        {"habitaciones", &Quendal::mostrar_habitaciones, 1, true},
+        {"huespedes", &Quendal::mostrar_huespedes, 1, true},
+        {"historial", &Quendal::mostrar_historial, 1, true},
+        {"caja", &Quendal::mostrar_caja, 1, true},
+        {"compras", &Quendal::mostrar_compras, 1, true},
+        {"proveedores", &Quendal::mostrar_proveedores, 1, true},
+        {"pendientes", &Quendal::mostrar_pendientes_financieros, 2, true},
+        {"cierres", &Quendal::mostrar_cierres_financieros, 1, true},
+        {"turnos", &Quendal::mostrar_turnos, 1, false},
+    };
+    Quendal v(duenio_);
+    int n = 0;
+    for (const Pagina& p : paginas) {
+        SCOPED_TRACE(p.nombre);
+        (v.*p.mostrar)();
+        procesar_eventos();
+        const auto botones = v.area()->findChildren<QPushButton*>("exportarButton");
+        const auto tablas = v.area()->findChildren<ArbolHotel*>();
+        ASSERT_EQ(botones.size(), p.tablas);
+        ASSERT_EQ(tablas.size(), p.tablas);
+        for (int i = 0; i < p.tablas; ++i) {
+            const auto ruta = carpeta_.ruta() / ("lista_" + std::to_string(++n) + ".csv");
+            dialogos_.elegir_archivo(QString::fromStdString(ruta.string()));
+            botones[i]->click();
+            procesar_eventos();
+            const FilasCsv filas = filas_visibles(tablas[i]);
+            EXPECT_EQ(leer(ruta), texto_csv(filas));
+            EXPECT_EQ(static_cast<int>(filas.front().size()), tablas[i]->columnCount());
+            if (p.con_filas)
+                EXPECT_GT(filas.size(), 1u);
+        }
+    }
+}
+
+} // namespace
