@@ -41,8 +41,7 @@ TEST_F(Exportar, la_lista_de_reservas_sale_tal_como_se_ve) {
     ASSERT_NE(tabla, nullptr);
     // What the user changed on screen: a search that leaves two rows, a
     // hidden column and a column moved to the front.
-    v.area()->findChild<QLineEdit*>("buscarLineEdit")->setText("a");
-    procesar_eventos();
+    buscar(v.area(), "a");
     tabla->header()->hideSection(tabla->columna("celular"));
     tabla->header()->moveSection(tabla->columna("estado"), 0);
     tabla->topLevelItem(0)->setHidden(true); // filtered on screen: left out
@@ -98,6 +97,7 @@ TEST_F(Exportar, cada_pagina_de_lista_exporta_su_tabla) {
     finanzas_.abrir_caja(std::int64_t{100000});
     const auto h = habitacion("101");
     reservar(h, 0, 2, "Ana Peña", 500000, 100000);
+    hotel_.cancelar_reserva(reservar(h, 5, 7, "Luis Otro")); // for the history
     finanzas_.registrar_movimiento("EGRESO", "Insumos", "Lavandina; 5 l", std::int64_t{2500},
                                    "Efectivo");
     finanzas_.agregar_proveedor("Lavadero \"Sur\"", "Lavandería");
@@ -139,8 +139,9 @@ TEST_F(Exportar, cada_pagina_de_lista_exporta_su_tabla) {
             const FilasCsv filas = filas_visibles(tablas[i]);
             EXPECT_EQ(leer(ruta), texto_csv(filas));
             EXPECT_EQ(static_cast<int>(filas.front().size()), tablas[i]->columnCount());
-            if (p.con_filas)
+            if (p.con_filas) {
                 EXPECT_GT(filas.size(), 1u);
+            }
         }
     }
 }
