@@ -1,13 +1,31 @@
 #pragma once
 // A list's search entry that never holds up the typing: the search runs a
 // short pause after the last key, and at once on Enter or on its button.
+#include <QString>
+
 #include <functional>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLineEdit;
 class QTimer;
+class QWidget;
 
 namespace quendal {
+
+class BotonLegible;
+
+// The search row at the top of a list page, appended to `area`'s column: the
+// entry (buscarLineEdit) `ancho` wide with its hint, then "Buscar"
+// (buscarButton), then a stretch; further buttons are added to `fila`.
+struct FilaBusqueda {
+    QWidget* fila_w = nullptr;
+    QHBoxLayout* fila = nullptr;
+    QLineEdit* buscar = nullptr;
+    BotonLegible* boton = nullptr;
+};
+FilaBusqueda fila_busqueda(QWidget* area, const QString& sugerencia, int ancho,
+                           int ancho_boton = 95);
 
 // Pause after the last key before a typed search runs.
 inline constexpr int PAUSA_BUSQUEDA_MS = 250;

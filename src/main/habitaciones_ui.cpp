@@ -77,20 +77,12 @@ void RecepcionUI::_mostrar_habitaciones_admin() {
     v_.limpiar_area();
     QWidget* area = v_.area();
 
-    auto* fila_w = new QWidget(area);
-    auto* fila = new QHBoxLayout(fila_w);
-    fila->setContentsMargins(0, 0, 0, 0);
-    auto* buscar = new QLineEdit(fila_w);
-    buscar->setObjectName("buscarLineEdit");
-    buscar->setPlaceholderText(QStringLiteral("Buscar por habitación, piso, tipo u observación"));
-    buscar->setFixedWidth(430);
-    auto* boton_buscar = new BotonLegible(fila_w, "compacto", OpcionesBoton("Buscar").ancho(95));
-    boton_buscar->setObjectName("buscarButton");
-    boton_buscar->setFixedWidth(95);
-    fila->addWidget(buscar);
-    fila->addWidget(boton_buscar);
-    fila->addStretch(1);
-    columna(area)->addWidget(fila_w);
+    const FilaBusqueda busqueda =
+        fila_busqueda(area, QStringLiteral("Buscar por habitación, piso, tipo u observación"), 430);
+    QWidget* fila_w = busqueda.fila_w;
+    QHBoxLayout* fila = busqueda.fila;
+    QLineEdit* buscar = busqueda.buscar;
+    BotonLegible* boton_buscar = busqueda.boton;
 
     ArbolHotel* arbol = v_.crear_tree(
         area, {"numero", "piso", "tipo", "capacidad", "observaciones"},

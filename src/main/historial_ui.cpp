@@ -49,25 +49,17 @@ void RecepcionUI::_mostrar_historial_admin() {
     v_.limpiar_area();
     QWidget* area = v_.area();
 
-    auto* fila_w = new QWidget(area);
-    auto* fila = new QHBoxLayout(fila_w);
-    fila->setContentsMargins(0, 0, 0, 0);
-    auto* buscar = new QLineEdit(fila_w);
-    buscar->setObjectName("buscarLineEdit");
-    buscar->setPlaceholderText(QStringLiteral("Buscar huésped, DNI, celular, email o habitación"));
-    buscar->setFixedWidth(450);
-    auto* boton_buscar = new BotonLegible(fila_w, "compacto", OpcionesBoton("Buscar").ancho(95));
-    boton_buscar->setObjectName("buscarButton");
-    boton_buscar->setFixedWidth(95);
+    const FilaBusqueda busqueda = fila_busqueda(
+        area, QStringLiteral("Buscar huésped, DNI, celular, email o habitación"), 450);
+    QWidget* fila_w = busqueda.fila_w;
+    QHBoxLayout* fila = busqueda.fila;
+    QLineEdit* buscar = busqueda.buscar;
+    BotonLegible* boton_buscar = busqueda.boton;
     auto* detalle =
         new BotonLegible(fila_w, "compacto", OpcionesBoton("Ver detalle seleccionado").ancho(240));
     detalle->setObjectName("verDetalleButton");
     detalle->setMinimumWidth(240);
-    fila->addWidget(buscar);
-    fila->addWidget(boton_buscar);
-    fila->addStretch(1);
     fila->addWidget(detalle);
-    columna(area)->addWidget(fila_w);
 
     ArbolHotel* arbol = v_.crear_tree(
         area, {"habitacion", "huesped", "email", "entrada", "salida", "estado", "checkout"},

@@ -61,23 +61,15 @@ void RecepcionUI::mostrar_reservas() {
     v_.limpiar_area();
     QWidget* area = v_.area();
 
-    auto* fila_w = new QWidget(area);
-    auto* fila = new QHBoxLayout(fila_w);
-    fila->setContentsMargins(0, 0, 0, 0);
-    auto* buscar = new QLineEdit(fila_w);
-    buscar->setObjectName("buscarLineEdit");
-    buscar->setPlaceholderText(QStringLiteral("Buscar por huésped, DNI, celular o habitación"));
-    buscar->setFixedWidth(380);
+    const FilaBusqueda busqueda = fila_busqueda(
+        area, QStringLiteral("Buscar por huésped, DNI, celular o habitación"), 380, 90);
+    QWidget* fila_w = busqueda.fila_w;
+    QHBoxLayout* fila = busqueda.fila;
+    QLineEdit* buscar = busqueda.buscar;
+    BotonLegible* boton_buscar = busqueda.boton;
     auto* cerradas = new QCheckBox(QStringLiteral("Incluir cerradas"), fila_w);
     cerradas->setObjectName("incluirCerradasCheckBox");
-    auto* boton_buscar = new BotonLegible(fila_w, "compacto", OpcionesBoton("Buscar").ancho(90));
-    boton_buscar->setObjectName("buscarButton");
-    boton_buscar->setFixedWidth(90);
-    fila->addWidget(buscar);
-    fila->addWidget(cerradas);
-    fila->addWidget(boton_buscar);
-    fila->addStretch(1);
-    columna(area)->addWidget(fila_w);
+    fila->insertWidget(1, cerradas);
 
     ArbolHotel* arbol = v_.crear_tree(
         area, {"habitacion", "huesped", "entrada", "salida", "personas", "estado", "celular"},

@@ -3,7 +3,6 @@
 #include "botones_legibles/boton_legible.h"
 #include "finanzas/finanzas_service.h"
 #include "main/campo_digitos.h"
-#include "main/pagina_pendiente.h"
 #include "operaciones/operaciones.h"
 #include "panel_movil/clave_panel.h"
 #include "panel_movil/servidor_panel.h"
