@@ -1,12 +1,14 @@
 #include "database/conexion.h"
 
 #include "campos_numericos/importe_texto.h"
+#include "plataforma/plataforma.h"
 #include "utils/errores.h"
 #include "utils/texto.h"
 
 #include <sqlite3.h>
 
 #include <memory>
+#include <mutex>
 
 namespace quendal {
 
@@ -137,6 +139,10 @@ void sql_plegar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 } // namespace
 
 ClosingConnection::ClosingConnection(const std::filesystem::path& ruta) {
+    // A connection lives for one block: its page cache is allocated and
+    // freed every time, from memory the program should keep.
+    static std::once_flag memoria;
+    std::call_once(memoria, plataforma::conservar_memoria_liberada);
     const int rc = sqlite3_open_v2(ruta_utf8(ruta).c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -228,26 +234,43 @@ std::int64_t ClosingConnection::insertar(std::string_view sql, const std::vector
     return sqlite3_last_insert_rowid(db_);
 }
 
-std::vector<Fila> ClosingConnection::consultar_impl(std::string_view sql, const Valor* params,
-                                                    std::size_t n, std::size_t limite) const {
+void ClosingConnection::recorrer_impl(std::string_view sql, const Valor* params, std::size_t n,
+                                      const std::function<bool(Fila&)>& cada) const {
     Sentencia s = preparar(db_, sql);
     vincular(db_, s.get(), params, n);
     const int columnas = sqlite3_column_count(s.get());
     auto nombres = std::make_shared<std::vector<std::string>>();
     for (int i = 0; i < columnas; ++i)
         nombres->emplace_back(sqlite3_column_name(s.get(), i));
-    std::vector<Fila> filas;
     int rc = SQLITE_DONE;
-    while (filas.size() < limite && (rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         std::vector<Valor> valores;
         valores.reserve(static_cast<std::size_t>(columnas));
         for (int i = 0; i < columnas; ++i)
             valores.push_back(leer_columna(s.get(), i));
-        filas.emplace_back(nombres, std::move(valores));
+        Fila fila(nombres, std::move(valores));
+        if (!cada(fila))
+            return;
     }
-    if (filas.size() < limite && rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE)
         lanzar_error_sqlite(db_, rc);
+}
+
+std::vector<Fila> ClosingConnection::consultar_impl(std::string_view sql, const Valor* params,
+                                                    std::size_t n, std::size_t limite) const {
+    std::vector<Fila> filas;
+    if (limite == 0)
+        return filas;
+    recorrer_impl(sql, params, n, [&](Fila& f) {
+        filas.push_back(std::move(f));
+        return filas.size() < limite;
+    });
     return filas;
+}
+
+void ClosingConnection::recorrer(std::string_view sql, Parametros p,
+                                 const std::function<bool(Fila&)>& cada) const {
+    recorrer_impl(sql, p.begin(), p.size(), cada);
 }
 
 std::vector<Fila> ClosingConnection::consultar(std::string_view sql, Parametros p) const {

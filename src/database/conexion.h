@@ -3,6 +3,7 @@
 #include "database/fila.h"
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <vector>
@@ -68,6 +69,9 @@ public:
     std::optional<Fila> consultar_uno(std::string_view sql, Parametros parametros = {}) const;
     std::optional<Fila> consultar_uno(std::string_view sql,
                                       const std::vector<Valor>& parametros) const;
+    // Runs one query and passes each row to `cada` until it returns false.
+    void recorrer(std::string_view sql, Parametros parametros,
+                  const std::function<bool(Fila&)>& cada) const;
     // Runs several statements with no parameters.
     void ejecutar_script(std::string_view sql);
 
@@ -79,6 +83,8 @@ public:
 private:
     std::vector<Fila> consultar_impl(std::string_view sql, const Valor* params, std::size_t n,
                                      std::size_t limite) const;
+    void recorrer_impl(std::string_view sql, const Valor* params, std::size_t n,
+                       const std::function<bool(Fila&)>& cada) const;
     int ejecutar_impl(std::string_view sql, const Valor* params, std::size_t n);
 
     sqlite3* db_ = nullptr;

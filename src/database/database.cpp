@@ -102,49 +102,155 @@ CREATE INDEX IF NOT EXISTS idx_reservas_checkin_real ON reservas (checkin_real);
 CREATE INDEX IF NOT EXISTS idx_reservas_cierre
     ON reservas (COALESCE(NULLIF(checkout_real, ''), fecha_salida), estado, titular_id,
                  habitacion_id);
+CREATE INDEX IF NOT EXISTS idx_reserva_huespedes_reserva
+    ON reserva_huespedes (reserva_id, huesped_id, es_titular);
 CREATE INDEX IF NOT EXISTS idx_reservas_titular_busqueda
     ON reservas (titular_id, estado, fecha_entrada, habitacion_id, checkout_real, fecha_salida);
 )SQL";
 
 // Each guest's texts as the searches compare them (folded, fields joined by
-// U+001F): `personas` holds name, surname, document and phone, `email` the
-// e-mail. Kept by triggers on every change of a guest, and indexed by
-// trigrams for terms of three letters or more.
-constexpr const char* ESQUEMA_BUSQUEDA = R"SQL(
+// U+001F and ended by two of them, so that every one or two letters of a text
+// begin one of its trigrams): `personas` holds name, surname, document and
+// phone, `email` the e-mail. Kept by triggers on every change of a guest.
+constexpr const char* ESQUEMA_HUESPEDES_BUSQUEDA = R"SQL(
 CREATE TABLE IF NOT EXISTS huespedes_busqueda (
     id INTEGER PRIMARY KEY,
     personas TEXT NOT NULL DEFAULT '',
     email TEXT NOT NULL DEFAULT ''
 );
-CREATE VIRTUAL TABLE IF NOT EXISTS huespedes_fts USING fts5(
-    personas, email, content='huespedes_busqueda', content_rowid='id', tokenize='trigram');
 CREATE TRIGGER IF NOT EXISTS huespedes_busqueda_alta AFTER INSERT ON huespedes BEGIN
     INSERT INTO huespedes_busqueda (id, personas, email)
-    VALUES (new.id, plegar(new.nombre, new.apellido, new.dni, new.celular), plegar(new.email));
+    VALUES (new.id, plegar(new.nombre, new.apellido, new.dni, new.celular) || char(31, 31),
+            plegar(new.email) || char(31, 31));
 END;
 CREATE TRIGGER IF NOT EXISTS huespedes_busqueda_cambio
 AFTER UPDATE OF nombre, apellido, dni, celular, email ON huespedes BEGIN
     UPDATE huespedes_busqueda
-    SET personas = plegar(new.nombre, new.apellido, new.dni, new.celular),
-        email = plegar(new.email)
+    SET personas = plegar(new.nombre, new.apellido, new.dni, new.celular) || char(31, 31),
+        email = plegar(new.email) || char(31, 31)
     WHERE id = new.id;
 END;
 CREATE TRIGGER IF NOT EXISTS huespedes_busqueda_baja AFTER DELETE ON huespedes BEGIN
     DELETE FROM huespedes_busqueda WHERE id = old.id;
 END;
-CREATE TRIGGER IF NOT EXISTS huespedes_fts_alta AFTER INSERT ON huespedes_busqueda BEGIN
-    INSERT INTO huespedes_fts (rowid, personas, email) VALUES (new.id, new.personas, new.email);
+)SQL";
+
+// A row key that follows a list's order: the day of the date `fecha` times
+// 2^32 plus the reservation's id (ids stay below 2^32).
+std::string clave_orden(const std::string& fecha, const std::string& id) {
+    return "COALESCE(CAST(julianday(substr(" + fecha + ", 1, 10)) AS INTEGER), 0) * 4294967296 + " +
+           id;
+}
+
+// The search row of reservation `r` (an alias or `new`): its dates, whether
+// it is closed, its room number as stored and folded, its holder's texts and
+// its keys in the full list's order (arrival) and the history's (close).
+std::string columnas_reserva_busqueda(const std::string& r) {
+    const std::string cierre =
+        "COALESCE(NULLIF(" + r + ".checkout_real, ''), " + r + ".fecha_salida)";
+    return r + ".fecha_entrada, " + cierre + ", " + r +
+           ".estado IN ('FINALIZADA', 'CANCELADA', 'NO-SHOW'), COALESCE(h.numero, ''),"
+           " plegar(h.numero) || char(31, 31), COALESCE(b.personas, ''), COALESCE(b.email, ''), " +
+           clave_orden(r + ".fecha_entrada", r + ".id") + ", " + clave_orden(cierre, r + ".id");
+}
+
+std::string origen_reserva_busqueda(const std::string& r) {
+    return " LEFT JOIN habitaciones h ON h.id = " + r +
+           ".habitacion_id"
+           " LEFT JOIN huespedes_busqueda b ON b.id = " +
+           r + ".titular_id";
+}
+
+constexpr const char* COLUMNAS_RESERVAS_BUSQUEDA =
+    "entrada, cierre, cerrada, numero, habitacion, personas, email, clave_lista, clave_historial";
+
+// `reservas_busqueda` holds every reservation's search row, kept by triggers
+// on reservations, guests' texts and room numbers. Two trigram indexes hold
+// the rows by their keys: `reservas_lista_fts` every reservation (holder and
+// room), `reservas_historial_fts` the closed ones (with the e-mail); read from
+// the highest key they give the newest matches first. Their vocabularies list
+// the trigrams that one or two letters begin.
+std::string esquema_reservas_busqueda() {
+    const std::string alta =
+        "INSERT INTO reservas_lista_fts (rowid, personas, habitacion)"
+        " VALUES (new.clave_lista, new.personas, new.habitacion);"
+        " INSERT INTO reservas_historial_fts (rowid, personas, email, habitacion)"
+        " SELECT new.clave_historial, new.personas, new.email, new.habitacion"
+        " WHERE new.cerrada;";
+    const std::string baja =
+        "INSERT INTO reservas_lista_fts (reservas_lista_fts, rowid, personas, habitacion)"
+        " VALUES ('delete', old.clave_lista, old.personas, old.habitacion);"
+        " INSERT INTO reservas_historial_fts (reservas_historial_fts, rowid, personas, email,"
+        " habitacion) SELECT 'delete', old.clave_historial, old.personas, old.email, old.habitacion"
+        " WHERE old.cerrada;";
+    return std::string(R"SQL(
+CREATE TABLE IF NOT EXISTS reservas_busqueda (
+    id INTEGER PRIMARY KEY,
+    entrada TEXT NOT NULL,
+    cierre TEXT NOT NULL,
+    cerrada INTEGER NOT NULL,
+    numero TEXT NOT NULL,
+    habitacion TEXT NOT NULL,
+    personas TEXT NOT NULL,
+    email TEXT NOT NULL,
+    clave_lista INTEGER NOT NULL,
+    clave_historial INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS idx_reservas_busqueda_lista
+    ON reservas_busqueda (entrada DESC, numero, personas, habitacion);
+CREATE INDEX IF NOT EXISTS idx_reservas_busqueda_historial
+    ON reservas_busqueda (cerrada, cierre DESC, id DESC, personas, email, habitacion);
+CREATE VIRTUAL TABLE IF NOT EXISTS reservas_lista_fts USING fts5(
+    personas, habitacion, content='', tokenize='trigram');
+CREATE VIRTUAL TABLE IF NOT EXISTS reservas_historial_fts USING fts5(
+    personas, email, habitacion, content='', tokenize='trigram');
+CREATE VIRTUAL TABLE IF NOT EXISTS reservas_lista_vocab USING fts5vocab(reservas_lista_fts, row);
+CREATE VIRTUAL TABLE IF NOT EXISTS reservas_historial_vocab
+    USING fts5vocab(reservas_historial_fts, row);
+CREATE TRIGGER IF NOT EXISTS reservas_fts_alta AFTER INSERT ON reservas_busqueda BEGIN
+)SQL") + alta +
+           R"SQL(
 END;
-CREATE TRIGGER IF NOT EXISTS huespedes_fts_cambio AFTER UPDATE ON huespedes_busqueda BEGIN
-    INSERT INTO huespedes_fts (huespedes_fts, rowid, personas, email)
-    VALUES ('delete', old.id, old.personas, old.email);
-    INSERT INTO huespedes_fts (rowid, personas, email) VALUES (new.id, new.personas, new.email);
+CREATE TRIGGER IF NOT EXISTS reservas_fts_cambio AFTER UPDATE ON reservas_busqueda BEGIN
+)SQL" + baja +
+           alta + R"SQL(
 END;
-CREATE TRIGGER IF NOT EXISTS huespedes_fts_baja AFTER DELETE ON huespedes_busqueda BEGIN
-    INSERT INTO huespedes_fts (huespedes_fts, rowid, personas, email)
-    VALUES ('delete', old.id, old.personas, old.email);
+CREATE TRIGGER IF NOT EXISTS reservas_fts_baja AFTER DELETE ON reservas_busqueda BEGIN
+)SQL" + baja +
+           R"SQL(
+END;
+CREATE TRIGGER IF NOT EXISTS reservas_busqueda_alta AFTER INSERT ON reservas BEGIN
+    INSERT INTO reservas_busqueda (id, )SQL" +
+           COLUMNAS_RESERVAS_BUSQUEDA + R"SQL()
+    SELECT new.id, )SQL" +
+           columnas_reserva_busqueda("new") + " FROM (SELECT 1)" + origen_reserva_busqueda("new") +
+           R"SQL(;
+END;
+CREATE TRIGGER IF NOT EXISTS reservas_busqueda_cambio
+AFTER UPDATE OF habitacion_id, titular_id, fecha_entrada, fecha_salida, checkout_real, estado
+ON reservas BEGIN
+    UPDATE reservas_busqueda SET ()SQL" +
+           COLUMNAS_RESERVAS_BUSQUEDA + R"SQL() = (
+        SELECT )SQL" +
+           columnas_reserva_busqueda("new") + " FROM (SELECT 1)" + origen_reserva_busqueda("new") +
+           R"SQL()
+    WHERE id = new.id;
+END;
+CREATE TRIGGER IF NOT EXISTS reservas_busqueda_baja AFTER DELETE ON reservas BEGIN
+    DELETE FROM reservas_busqueda WHERE id = old.id;
+END;
+CREATE TRIGGER IF NOT EXISTS reservas_busqueda_titular
+AFTER UPDATE ON huespedes_busqueda BEGIN
+    UPDATE reservas_busqueda SET personas = new.personas, email = new.email
+    WHERE id IN (SELECT id FROM reservas WHERE titular_id = new.id);
+END;
+CREATE TRIGGER IF NOT EXISTS reservas_busqueda_habitacion
+AFTER UPDATE OF numero ON habitaciones BEGIN
+    UPDATE reservas_busqueda SET numero = new.numero, habitacion = plegar(new.numero) || char(31, 31)
+    WHERE id IN (SELECT id FROM reservas WHERE habitacion_id = new.id);
 END;
 )SQL";
+}
 
 std::string sello_copia() {
     const std::tm t = plataforma::hora_local(std::chrono::system_clock::to_time_t(ahora_reloj()));
@@ -242,20 +348,50 @@ void comprobar_base_existente() {
 }
 
 void init_db() {
-    // A database from before the guests' search texts is copied first (outside
-    // the block), then gains them for every guest it holds.
-    const bool sin_busqueda = bloque_lectura([](ClosingConnection& con) {
-        return con.tabla_existe("huespedes") && !con.tabla_existe("huespedes_busqueda");
+    // A database from before the search rows, or with those of the first
+    // version (the guests' texts not ended by two separators, indexed by a
+    // guests' trigram index; no reservations' rows), is copied first (outside
+    // the block), then gains them for every guest and reservation.
+    struct Falta {
+        bool huespedes = false, reservas = false, primera_version = false;
+    };
+    const Falta falta = bloque_lectura([](ClosingConnection& con) {
+        Falta f;
+        if (!con.tabla_existe("huespedes"))
+            return f;
+        f.huespedes = !con.tabla_existe("huespedes_busqueda");
+        f.reservas = !con.tabla_existe("reservas_busqueda");
+        f.primera_version = con.tabla_existe("huespedes_fts");
+        return f;
     });
-    if (sin_busqueda)
+    if (falta.huespedes || falta.reservas || falta.primera_version)
         backup_database();
     bloque([&](ClosingConnection& con) {
         con.ejecutar_script(ESQUEMA_HOTEL);
-        con.ejecutar_script(ESQUEMA_BUSQUEDA);
-        if (sin_busqueda)
+        if (falta.primera_version)
+            con.ejecutar_script(
+                "DROP TRIGGER IF EXISTS huespedes_fts_alta; DROP TRIGGER IF EXISTS "
+                "huespedes_fts_cambio;"
+                "DROP TRIGGER IF EXISTS huespedes_fts_baja; DROP TABLE huespedes_fts;"
+                "DROP TRIGGER IF EXISTS huespedes_busqueda_alta;"
+                "DROP TRIGGER IF EXISTS huespedes_busqueda_cambio;"
+                "UPDATE huespedes_busqueda SET personas = personas || char(31, 31),"
+                " email = email || char(31, 31);");
+        con.ejecutar_script(ESQUEMA_HUESPEDES_BUSQUEDA);
+        if (falta.huespedes)
             con.ejecutar("INSERT INTO huespedes_busqueda (id, personas, email)"
-                         " SELECT id, plegar(nombre, apellido, dni, celular), plegar(email)"
-                         " FROM huespedes");
+                         " SELECT id, plegar(nombre, apellido, dni, celular) || char(31, 31),"
+                         " plegar(email) || char(31, 31) FROM huespedes");
+        con.ejecutar_script(esquema_reservas_busqueda());
+        if (falta.reservas) {
+            con.ejecutar(std::string("INSERT INTO reservas_busqueda (id, ") +
+                         COLUMNAS_RESERVAS_BUSQUEDA + ") SELECT r.id, " +
+                         columnas_reserva_busqueda("r") + " FROM reservas r" +
+                         origen_reserva_busqueda("r"));
+            con.ejecutar_script(
+                "INSERT INTO reservas_lista_fts (reservas_lista_fts) VALUES ('optimize');"
+                "INSERT INTO reservas_historial_fts (reservas_historial_fts) VALUES ('optimize');");
+        }
     });
 }
 
@@ -324,9 +460,9 @@ std::string patron_busqueda(std::string_view termino) {
     return "%" + termino_busqueda(termino) + "%";
 }
 
-std::string frase_busqueda(std::string_view termino) {
+std::string frase_fts(std::string_view texto) {
     std::string r = "\"";
-    for (const char c : termino_busqueda(termino)) {
+    for (const char c : texto) {
         r += c;
         if (c == '"')
             r += '"';
@@ -334,9 +470,16 @@ std::string frase_busqueda(std::string_view termino) {
     return r + "\"";
 }
 
+std::string frase_busqueda(std::string_view termino) {
+    return frase_fts(termino_busqueda(termino));
+}
+
 bool busqueda_indexable(std::string_view termino) {
+    const std::string plegado = termino_busqueda(termino);
+    if (plegado.find_first_of("%_") != std::string::npos)
+        return false;
     std::size_t letras = 0;
-    for (const char c : termino_busqueda(termino))
+    for (const char c : plegado)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
             ++letras;
     return letras >= 3;

@@ -66,14 +66,17 @@ std::string termino_busqueda(std::string_view termino);
 // guests' search texts). An empty term matches everything.
 std::string patron_busqueda(std::string_view termino);
 
-// The same term as a phrase of the guests' trigram index (MATCH): the folded
-// term in double quotes, its own quotes doubled. A phrase of trigrams is
-// found exactly where the text contains the term.
+// A text as one phrase of the guests' trigram index (MATCH): in double
+// quotes, its own quotes doubled.
+std::string frase_fts(std::string_view texto);
+
+// The search term as such a phrase. A phrase of trigrams is found exactly
+// where the text contains the term.
 std::string frase_busqueda(std::string_view termino);
 
-// Whether the trigram index can answer the term: three characters or more.
-// Shorter terms are answered by a scan in the list's own order that stops at
-// its limit.
+// Whether the trigram index can answer the term as a phrase: three characters
+// or more, and no percent sign or underscore (wildcards of the pattern, which
+// only LIKE honours).
 bool busqueda_indexable(std::string_view termino);
 
 } // namespace quendal

@@ -14,24 +14,31 @@ namespace {
 // then the lower reservation id. A group is listed when any of its persons,
 // or its room number, matches.
 constexpr const char* SQL_BUSCAR_HUESPEDES = R"SQL(
-WITH candidatas AS (
-    SELECT rh.huesped_id, rh.reserva_id, rh.es_titular, r.estado, r.fecha_entrada,
-           r.habitacion_id,
-           ROW_NUMBER() OVER (
-               PARTITION BY rh.huesped_id
-               ORDER BY CASE WHEN r.estado = 'CHECK-IN' THEN 0 ELSE 1 END, r.fecha_entrada, r.id
-           ) AS prioridad
-    FROM reservas r
-    JOIN reserva_huespedes rh ON rh.reserva_id = r.id
-    WHERE r.estado = 'CHECK-IN' OR (r.estado = 'RESERVADA' AND r.fecha_salida > ?1)
+WITH vivas AS (
+    SELECT r.id, r.estado, r.fecha_entrada, r.habitacion_id FROM reservas r
+    WHERE r.estado = 'CHECK-IN'
+    UNION ALL
+    SELECT r.id, r.estado, r.fecha_entrada, r.habitacion_id FROM reservas r
+    WHERE r.estado = 'RESERVADA' AND r.fecha_salida > ?1
 ),
-contadas AS (SELECT * FROM candidatas WHERE prioridad = 1),
+contadas AS (
+    SELECT rh.huesped_id, rh.reserva_id, rh.es_titular, v.estado, v.fecha_entrada,
+           v.habitacion_id, 1 AS prioridad,
+           min((v.estado <> 'CHECK-IN') || ' ' || v.fecha_entrada || ' ' || printf('%020d', v.id))
+               AS primera
+    FROM vivas v
+    JOIN reserva_huespedes rh ON rh.reserva_id = v.id
+    GROUP BY rh.huesped_id
+),
 coincidentes AS (
-    SELECT DISTINCT rh.reserva_id
+    SELECT rh.reserva_id
     FROM reserva_huespedes rh
     JOIN huespedes_busqueda p ON p.id = rh.huesped_id
     WHERE rh.reserva_id IN (SELECT reserva_id FROM contadas)
       AND (p.personas LIKE ?2 OR p.email LIKE ?2)
+    UNION
+    SELECT b.id FROM reservas_busqueda b
+    WHERE b.id IN (SELECT reserva_id FROM contadas) AND b.habitacion LIKE ?2
 )
 SELECT g.*, c.reserva_id, c.estado AS estado_reserva, c.fecha_entrada,
        h.numero AS numero_habitacion, h.piso AS piso_habitacion, c.es_titular, c.prioridad,
@@ -39,10 +46,9 @@ SELECT g.*, c.reserva_id, c.estado AS estado_reserva, c.fecha_entrada,
        CASE WHEN c.estado = 'RESERVADA' THEN c.fecha_entrada END AS proxima_llegada,
        CASE WHEN c.estado = 'RESERVADA' THEN h.numero END AS proxima_habitacion
 FROM contadas c
-JOIN huespedes g ON g.id = c.huesped_id
 JOIN habitaciones h ON h.id = c.habitacion_id
+JOIN huespedes g ON g.id = c.huesped_id
 WHERE ?2 = '%%' OR c.reserva_id IN (SELECT reserva_id FROM coincidentes)
-   OR plegar(h.numero) LIKE ?2
 ORDER BY CASE WHEN c.estado = 'CHECK-IN' THEN 0 ELSE 1 END,
          h.piso COLLATE NOCASE, h.numero COLLATE NOCASE, c.fecha_entrada, c.reserva_id,
          c.es_titular DESC, g.apellido COLLATE NOCASE, g.nombre COLLATE NOCASE

@@ -2,6 +2,7 @@
 #include "database/database.h"
 #include "hotel_service/hotel_service.h"
 #include "hotel_service/lectura_filas.h"
+#include "hotel_service/plan_busqueda.h"
 #include "hotel_service/sql_hotel.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
@@ -44,39 +45,38 @@ void HotelService::actualizar_reserva(std::int64_t reserva_id, std::int64_t habi
 
 std::vector<ReservaListada> HotelService::listar_reservas(bool incluir_cerradas,
                                                           std::string_view termino) const {
-    const std::string patron = patron_busqueda(termino);
     const std::string columnas =
-        "SELECT r.*, h.numero AS habitacion, h.piso, t.nombre, t.apellido, t.dni, t.celular";
-    const std::string vivas = incluir_cerradas ? "" : " AND r.estado IN ('RESERVADA', 'CHECK-IN')";
+        std::string("SELECT r.*, h.numero AS habitacion, h.piso, t.nombre, t.apellido, t.dni,"
+                    " t.celular FROM reservas r JOIN habitaciones h ON h.id = r.habitacion_id") +
+        sql_hotel::JOIN_TITULAR;
     const std::string orden = " ORDER BY r.fecha_entrada DESC, h.numero LIMIT 500";
-    std::string sql;
-    if (busqueda_indexable(termino)) {
-        // The first 500 matches from the holder and room indexes alone (both
-        // cover what the order needs), then their rows.
-        const std::string rama = " SELECT r.id, r.fecha_entrada, h.numero FROM reservas r"
-                                 " JOIN habitaciones h ON h.id = r.habitacion_id WHERE ";
-        sql = "WITH coinciden AS MATERIALIZED (" + rama + "r.titular_id IN (" +
-              sql_hotel::HUESPEDES_COINCIDENTES + ")" + vivas + " UNION" + rama +
-              "r.habitacion_id IN (" + sql_hotel::HABITACIONES_COINCIDENTES + ")" + vivas +
-              " ORDER BY 2 DESC, 3 LIMIT 500) " + columnas +
-              " FROM coinciden c CROSS JOIN reservas r ON r.id = c.id"
-              " JOIN habitaciones h ON h.id = r.habitacion_id" +
-              sql_hotel::JOIN_TITULAR + orden;
-    } else {
-        // Short terms match most rows: read latest first (the live-only list
-        // through the state index, the full one through the arrival index)
-        // and stop at the limit.
-        sql = columnas + " FROM reservas r JOIN habitaciones h ON h.id = r.habitacion_id" +
-              sql_hotel::JOIN_TITULAR +
-              " LEFT JOIN huespedes_busqueda b ON b.id = t.id"
-              " WHERE (?1 = '%%' OR b.personas LIKE ?1 OR r.habitacion_id IN (" +
-              sql_hotel::HABITACIONES_COINCIDENTES + "))" + vivas + orden;
-    }
-    const bool indexable = busqueda_indexable(termino);
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas_hotel::todas(indexable ? con.consultar(sql, {patron, frase_busqueda(termino)})
-                                            : con.consultar(sql, {patron}),
-                                  filas_hotel::reserva_listada);
+        const std::string patron = patron_busqueda(termino);
+        std::vector<Fila> filas;
+        if (!incluir_cerradas) {
+            // The stays to come and in the house are few: each is compared.
+            filas = con.consultar(columnas +
+                                      " LEFT JOIN reservas_busqueda b ON b.id = r.id"
+                                      " WHERE r.estado IN ('RESERVADA', 'CHECK-IN')"
+                                      " AND (?1 = '%%' OR b.personas LIKE ?1"
+                                      " OR b.habitacion LIKE ?1)" +
+                                      orden,
+                                  {patron});
+        } else if (const auto ids = buscar_en_orden(con, termino, INDICE_LISTA, 500)) {
+            filas =
+                con.consultar(columnas + " WHERE r.id IN (SELECT value FROM json_each(?))" + orden,
+                              {ids_json(*ids)});
+        } else {
+            // No term, or one that most rows hold: the search rows read in the
+            // list's order fill the list within their first rows.
+            filas =
+                con.consultar("WITH coinciden AS MATERIALIZED (SELECT id FROM reservas_busqueda"
+                              " WHERE ?1 = '%%' OR personas LIKE ?1 OR habitacion LIKE ?1"
+                              " ORDER BY entrada DESC, numero LIMIT 500) " +
+                                  columnas + " WHERE r.id IN (SELECT id FROM coinciden)" + orden,
+                              {patron});
+        }
+        return filas_hotel::todas(filas, filas_hotel::reserva_listada);
     });
 }
 

@@ -13,15 +13,4 @@ inline constexpr const char* ORDEN_HABITACIONES =
 // The holder of reservation `r`, joined as `t`.
 inline constexpr const char* JOIN_TITULAR = " JOIN huespedes t ON t.id = r.titular_id";
 
-// The ids of the guests whose name, surname, document or phone contains the
-// phrase ?2 (frase_busqueda), through the trigram index.
-inline constexpr const char* HUESPEDES_COINCIDENTES =
-    "SELECT rowid FROM huespedes_fts WHERE huespedes_fts MATCH '{personas} : ' || ?2";
-// The same, or whose e-mail contains it.
-inline constexpr const char* HUESPEDES_COINCIDENTES_CON_EMAIL =
-    "SELECT rowid FROM huespedes_fts WHERE huespedes_fts MATCH '{personas email} : ' || ?2";
-// The ids of the rooms whose number contains the pattern ?1 (patron_busqueda).
-inline constexpr const char* HABITACIONES_COINCIDENTES =
-    "SELECT id FROM habitaciones WHERE plegar(numero) LIKE ?1";
-
 } // namespace quendal::sql_hotel

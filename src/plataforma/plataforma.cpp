@@ -10,6 +10,9 @@
 #else
 #include <cerrno>
 #include <pthread.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -136,6 +139,17 @@ bool leer_linea_sin_eco(std::string& linea) {
     if (!linea.empty() && linea.back() == '\r')
         linea.pop_back();
     return true;
+}
+
+void conservar_memoria_liberada() {
+#if defined(__GLIBC__)
+    // Up to 256 MiB freed at the top of the heap stays with the program, and
+    // blocks up to 32 MiB come from the heap (whose memory is kept) rather
+    // than from mappings of their own (unmapped when freed).
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
 }
 
 } // namespace quendal::plataforma

@@ -35,4 +35,10 @@ void consola_utf8();
 // are dropped. False at the end of the input.
 bool leer_linea_sin_eco(std::string& linea);
 
+// Keeps memory the program has freed for its next use instead of handing it
+// back to the system at once: every database block allocates and frees its
+// page cache, and memory taken back from the system is mapped in again page
+// by page. A no-op where the allocator already keeps it.
+void conservar_memoria_liberada();
+
 } // namespace quendal::plataforma

@@ -361,8 +361,15 @@ TEST(PatronBusqueda, la_frase_del_indice_y_cuando_se_usa) {
         bool indexable;
     };
     const Caso casos[] = {
-        {" NÚÑEZ ", "\"nunez\"", true}, {"a\"b", "\"a\"\"b\"", true}, {"ñu", "\"nu\"", false},
-        {"é", "\"e\"", false},          {"ÁÉÍ", "\"aei\"", true},     {"", "\"\"", false},
+        {" NÚÑEZ ", "\"nunez\"", true},
+        {"a\"b", "\"a\"\"b\"", true},
+        {"ñu", "\"nu\"", false},
+        {"é", "\"e\"", false},
+        {"ÁÉÍ", "\"aei\"", true},
+        {"", "\"\"", false},
+        // A wildcard is only understood by LIKE.
+        {"ab%c", "\"ab%c\"", false},
+        {"a_bc", "\"a_bc\"", false},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(frase_busqueda(c.termino), c.frase) << c.termino;

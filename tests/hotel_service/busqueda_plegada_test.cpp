@@ -5,11 +5,14 @@
 
 #include "arranque/arranque.h"
 #include "database/database.h"
+#include "hotel_service/plan_busqueda.h"
 #include "utils/fechas.h"
+#include "utils/texto.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace quendal::pruebas {
 namespace {
@@ -85,6 +88,10 @@ TEST_F(BusquedaPlegada, ignora_mayusculas_y_acentos_en_cada_lista) {
         {"201", {}, {v}, {v}, {}},
         {"xyz", {}, {}, {}, {}},
         {"ía\"", {}, {}, {}, {}}, // a quote is searched as typed, never an error
+        // Percent sign and underscore stay wildcards.
+        {"g_rcía", {g}, {g}, {}, {g}},
+        {"p%z", {p}, {p}, {}, {p}},
+        {"v%z", {}, {v}, {v}, {g}}, // Iván Núñez, a companion
         {"", {g, p}, {g, p, v}, {v}, {g, p}},
     };
     for (const auto& c : casos) {
@@ -106,6 +113,123 @@ TEST_F(BusquedaPlegada, un_cambio_del_huesped_se_refleja_en_la_busqueda) {
         EXPECT_EQ(reservas(t, true), Ids{perez}) << t;
         EXPECT_EQ(huespedes(t), Ids{perez}) << t;
     }
+}
+
+// The search rows are derived data: after every kind of change they hold
+// exactly what writing them anew from the stored rows gives.
+TEST_F(BusquedaPlegada, las_filas_de_busqueda_siguen_cada_cambio) {
+    const auto derivadas = [] {
+        return bloque([](ClosingConnection& c) {
+            std::vector<std::string> r;
+            // Each key read back as its day and reservation id.
+            for (const auto& f :
+                 c.consultar("SELECT *, date(clave_lista / 4294967296 + 0.5) AS dia_lista,"
+                             " clave_lista % 4294967296 AS id_lista,"
+                             " date(clave_historial / 4294967296 + 0.5) AS dia_historial,"
+                             " clave_historial % 4294967296 AS id_historial"
+                             " FROM reservas_busqueda ORDER BY id"))
+                r.push_back(f.texto("id") + "|" + f.texto("entrada") + "|" + f.texto("cierre") +
+                            "|" + f.texto("cerrada") + "|" + f.texto("numero") + "|" +
+                            f.texto("habitacion") + "|" + f.texto("personas") + "|" +
+                            f.texto("email") + "|" + f.texto("dia_lista") + "|" +
+                            f.texto("id_lista") + "|" + f.texto("dia_historial") + "|" +
+                            f.texto("id_historial"));
+            // The indexes hold one entry per row (the history only closed
+            // ones), and are whole.
+            for (const char* fts : {"reservas_lista_fts", "reservas_historial_fts"}) {
+                c.ejecutar(std::string("INSERT INTO ") + fts + " (" + fts +
+                           ") VALUES ('integrity-check')");
+                for (const auto& f :
+                     c.consultar(std::string("SELECT rowid % 4294967296 AS id FROM ") + fts +
+                                 " ORDER BY 1"))
+                    r.push_back(std::string(fts) + " " + f.texto("id"));
+            }
+            for (const auto& f : c.consultar("SELECT * FROM huespedes_busqueda ORDER BY id"))
+                r.push_back(f.texto("id") + "|" + f.texto("personas") + "|" + f.texto("email"));
+            return r;
+        });
+    };
+    const auto de_nuevo = [] {
+        return bloque_lectura([](ClosingConnection& c) {
+            std::vector<std::string> r;
+            for (const auto& f : c.consultar(
+                     "SELECT r.id, r.fecha_entrada, COALESCE(NULLIF(r.checkout_real, ''),"
+                     " r.fecha_salida) AS cierre, r.estado IN ('FINALIZADA', 'CANCELADA',"
+                     " 'NO-SHOW') AS cerrada, h.numero, t.nombre, t.apellido, t.dni, t.celular,"
+                     " t.email FROM reservas r JOIN habitaciones h ON h.id = r.habitacion_id"
+                     " JOIN huespedes t ON t.id = r.titular_id ORDER BY r.id")) {
+                const std::string sep(1, '\x1f');
+                const std::string personas =
+                    plegar(f.texto("nombre")) + sep + plegar(f.texto("apellido")) + sep +
+                    plegar(f.texto("dni")) + sep + plegar(f.texto("celular")) + sep + sep;
+                r.push_back(f.texto("id") + "|" + f.texto("fecha_entrada") + "|" +
+                            f.texto("cierre") + "|" + f.texto("cerrada") + "|" + f.texto("numero") +
+                            "|" + plegar(f.texto("numero")) + sep + sep + "|" + personas + "|" +
+                            plegar(f.texto("email")) + sep + sep + "|" + f.texto("fecha_entrada") +
+                            "|" + f.texto("id") + "|" + f.texto("cierre").substr(0, 10) + "|" +
+                            f.texto("id"));
+            }
+            for (const char* fts : {"reservas_lista_fts", "reservas_historial_fts"})
+                for (const auto& f :
+                     c.consultar(std::string("SELECT id FROM reservas") +
+                                 (std::string(fts) == "reservas_historial_fts"
+                                      ? " WHERE estado IN ('FINALIZADA', 'CANCELADA', 'NO-SHOW')"
+                                      : "") +
+                                 " ORDER BY id"))
+                    r.push_back(std::string(fts) + " " + f.texto("id"));
+            for (const auto& f : c.consultar("SELECT * FROM huespedes ORDER BY id")) {
+                const std::string sep(1, '\x1f');
+                r.push_back(f.texto("id") + "|" + plegar(f.texto("nombre")) + sep +
+                            plegar(f.texto("apellido")) + sep + plegar(f.texto("dni")) + sep +
+                            plegar(f.texto("celular")) + sep + sep + "|" +
+                            plegar(f.texto("email")) + sep + sep);
+            }
+            return r;
+        });
+    };
+    ASSERT_EQ(derivadas(), de_nuevo());
+    const auto titular = hotel.obtener_reserva(perez)->titular_id;
+    const std::vector<std::pair<std::string, std::function<void()>>> cambios = {
+        {"fechas y habitación",
+         [&] { hotel.actualizar_reserva(perez, h201, "2026-03-03", "2026-03-06", 1, ""); }},
+        {"ingreso", [&] { hotel.checkin(garcia); }},
+        {"salida",
+         [&] {
+             forzar_estado(garcia, "FINALIZADA");
+             bloque([&](ClosingConnection& c) {
+                 c.ejecutar("UPDATE reservas SET checkout_real = '2026-03-01 18:00:00'"
+                            " WHERE id = ?",
+                            {garcia});
+             });
+         }},
+        {"no-show",
+         [&] {
+             forzar_estado(perez, "RESERVADA");
+             hotel.marcar_no_show(perez);
+         }},
+        {"titular",
+         [&] { hotel.actualizar_huesped(titular, "Juanjo", "Peña", "9", "11-22", "JP@Mail.com"); }},
+        {"otro titular",
+         [&] {
+             bloque([&](ClosingConnection& c) {
+                 c.ejecutar("UPDATE reservas SET titular_id = ? WHERE id = ?", {titular, vazquez});
+             });
+         }},
+        {"número de habitación",
+         [&] { hotel.guardar_habitacion("2-Á", "2", std::nullopt, 2, "", h201); }},
+        {"borrado",
+         [&] {
+             bloque([&](ClosingConnection& c) {
+                 c.ejecutar("DELETE FROM reservas WHERE id = ?", {vazquez});
+             });
+         }},
+    };
+    for (const auto& [nombre, cambio] : cambios) {
+        cambio();
+        EXPECT_EQ(derivadas(), de_nuevo()) << nombre;
+    }
+    EXPECT_EQ(reservas("2-a", true), Ids{perez});
+    EXPECT_EQ(reservas("pena", true), Ids{perez});
 }
 
 TEST_F(BusquedaPlegada, habitaciones_y_proveedores_tambien_se_pliegan) {
@@ -137,30 +261,74 @@ TEST_F(BusquedaPlegada, habitaciones_y_proveedores_tambien_se_pliegan) {
     EXPECT_EQ(proveedores("5555"), N{"Panadería Muñoz"});
 }
 
-// A database written before the search texts existed: the guests' texts,
-// their index and the triggers are removed, and rows are written as the
-// older program did.
-class BaseSinBusqueda : public HotelPrueba {
+// The two older layouts a database may come with: from before the search
+// texts existed, and from the first version of them (the guests' texts only,
+// not ended by two separators, and no reservations' search rows).
+enum class Anterior { sin_textos, primera_version };
+
+// An older database: what the older program did not have is removed, and
+// rows are written as it wrote them.
+class BaseAnterior : public HotelPrueba, public ::testing::WithParamInterface<Anterior> {
 protected:
     void SetUp() override {
         HotelPrueba::SetUp();
         bloque([this](ClosingConnection& c) {
             c.ejecutar_script(
+                "DROP TRIGGER reservas_busqueda_alta; DROP TRIGGER reservas_busqueda_cambio;"
+                "DROP TRIGGER reservas_busqueda_baja; DROP TRIGGER reservas_busqueda_titular;"
+                "DROP TRIGGER reservas_busqueda_habitacion; DROP TABLE reservas_busqueda;"
+                "DROP TABLE reservas_lista_vocab; DROP TABLE reservas_historial_vocab;"
+                "DROP TABLE reservas_lista_fts; DROP TABLE reservas_historial_fts;"
                 "DROP TRIGGER huespedes_busqueda_alta; DROP TRIGGER huespedes_busqueda_cambio;"
-                "DROP TRIGGER huespedes_busqueda_baja; DROP TABLE huespedes_fts;"
-                "DROP TABLE huespedes_busqueda;");
+                "DROP TRIGGER huespedes_busqueda_baja; DROP TABLE huespedes_busqueda;");
+            if (GetParam() == Anterior::primera_version)
+                c.ejecutar_script(R"SQL(
+CREATE TABLE huespedes_busqueda (
+    id INTEGER PRIMARY KEY,
+    personas TEXT NOT NULL DEFAULT '',
+    email TEXT NOT NULL DEFAULT ''
+);
+CREATE VIRTUAL TABLE huespedes_fts USING fts5(
+    personas, email, content='huespedes_busqueda', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER huespedes_busqueda_alta AFTER INSERT ON huespedes BEGIN
+    INSERT INTO huespedes_busqueda (id, personas, email)
+    VALUES (new.id, plegar(new.nombre, new.apellido, new.dni, new.celular), plegar(new.email));
+END;
+CREATE TRIGGER huespedes_busqueda_cambio
+AFTER UPDATE OF nombre, apellido, dni, celular, email ON huespedes BEGIN
+    UPDATE huespedes_busqueda
+    SET personas = plegar(new.nombre, new.apellido, new.dni, new.celular),
+        email = plegar(new.email)
+    WHERE id = new.id;
+END;
+CREATE TRIGGER huespedes_busqueda_baja AFTER DELETE ON huespedes BEGIN
+    DELETE FROM huespedes_busqueda WHERE id = old.id;
+END;
+CREATE TRIGGER huespedes_fts_alta AFTER INSERT ON huespedes_busqueda BEGIN
+    INSERT INTO huespedes_fts (rowid, personas, email) VALUES (new.id, new.personas, new.email);
+END;
+CREATE TRIGGER huespedes_fts_cambio AFTER UPDATE ON huespedes_busqueda BEGIN
+    INSERT INTO huespedes_fts (huespedes_fts, rowid, personas, email)
+    VALUES ('delete', old.id, old.personas, old.email);
+    INSERT INTO huespedes_fts (rowid, personas, email) VALUES (new.id, new.personas, new.email);
+END;
+CREATE TRIGGER huespedes_fts_baja AFTER DELETE ON huespedes_busqueda BEGIN
+    INSERT INTO huespedes_fts (huespedes_fts, rowid, personas, email)
+    VALUES ('delete', old.id, old.personas, old.email);
+END;
+)SQL");
             const auto h = c.insertar("INSERT INTO habitaciones (numero, piso) VALUES ('7', '1')");
-            const char* personas[][3] = {{"Ana", "Gómez", "111"},
-                                         {"Beto", "Gomez", "222"},
-                                         {"Carla", "Sosa", "333"},
-                                         {"Dario", "Gomeza", "444"},
-                                         {"Eva", "Rodríguez", "555"}};
+            const char* personas[][4] = {{"Ana", "Gómez", "111", "ana@correo.com"},
+                                         {"Beto", "Gomez", "222", ""},
+                                         {"Carla", "Sosa", "333", "carla@correo.zq"},
+                                         {"Dario", "Gomeza", "444", ""},
+                                         {"Eva", "Rodríguez", "555", ""}};
             int dia = 1;
             for (const auto& p : personas) {
-                const auto t =
-                    c.insertar("INSERT INTO huespedes (nombre, apellido, dni)"
-                               " VALUES (?, ?, ?)",
-                               {std::string(p[0]), std::string(p[1]), std::string(p[2])});
+                const auto t = c.insertar(
+                    "INSERT INTO huespedes (nombre, apellido, dni, email)"
+                    " VALUES (?, ?, ?, ?)",
+                    {std::string(p[0]), std::string(p[1]), std::string(p[2]), std::string(p[3])});
                 const std::string entrada = "2025-01-0" + std::to_string(dia++);
                 const auto r = c.insertar(
                     "INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada,"
@@ -175,6 +343,9 @@ protected:
     }
     Ids reservas_de(const std::string& t) const {
         return ordenados(hotel.listar_reservas(true, t), [](const auto& r) { return r.id; });
+    }
+    Ids historial_de(const std::string& t) const {
+        return ordenados(hotel.historial(t), [](const auto& r) { return r.id; });
     }
     Ids ids_; // Ana Gómez, Beto Gomez, Carla Sosa, Dario Gomeza, Eva Rodríguez
     // The older list's own query: LIKE on the stored columns.
@@ -193,7 +364,7 @@ protected:
     }
 };
 
-TEST_F(BaseSinBusqueda, al_iniciar_gana_el_indice_y_encuentra_las_mismas_filas) {
+TEST_P(BaseAnterior, al_iniciar_gana_lo_que_le_falta_y_encuentra_las_mismas_filas) {
     // What the older search found, and what it missed only for an accent.
     struct Caso {
         std::string termino;
@@ -217,27 +388,192 @@ TEST_F(BaseSinBusqueda, al_iniciar_gana_el_indice_y_encuentra_las_mismas_filas) 
     ASSERT_EQ(copias().size(), 1u) << "a copy before the change";
     {
         ClosingConnection copia(copias().front());
-        EXPECT_FALSE(copia.tabla_existe("huespedes_busqueda"));
+        EXPECT_FALSE(copia.tabla_existe("reservas_busqueda"));
+        EXPECT_EQ(copia.tabla_existe("huespedes_busqueda"),
+                  GetParam() == Anterior::primera_version);
     }
     EXPECT_EQ(contar("huespedes_busqueda"), 5);
+    EXPECT_EQ(contar("reservas_busqueda"), 5);
+    bloque_lectura([](ClosingConnection& c) {
+        EXPECT_FALSE(c.tabla_existe("huespedes_fts")) << "the first version's index is gone";
+    });
     for (std::size_t i = 0; i < std::size(casos); ++i) {
         Ids esperadas = previas[i];
         esperadas.insert(esperadas.end(), casos[i].ademas.begin(), casos[i].ademas.end());
         std::sort(esperadas.begin(), esperadas.end());
         EXPECT_EQ(reservas_de(casos[i].termino), esperadas) << casos[i].termino;
-        EXPECT_EQ(ordenados(hotel.historial(casos[i].termino), [](const auto& r) { return r.id; }),
-                  esperadas)
-            << casos[i].termino;
+        EXPECT_EQ(historial_de(casos[i].termino), esperadas) << casos[i].termino;
     }
+    // The last letters of a text (the older texts ended there) are found.
+    EXPECT_EQ(historial_de("zq"), Ids{ids_[2]});
+    EXPECT_EQ(historial_de("q"), Ids{ids_[2]});
+    EXPECT_EQ(reservas_de("55"), Ids{ids_[4]});
 
     // The next start changes nothing and takes no copy.
     preparar_tablas();
     EXPECT_EQ(copias().size(), 1u);
     EXPECT_EQ(contar("huespedes_busqueda"), 5);
-    // Guests written from now on are found as well.
-    const auto nueva = reservar(habitacion("8"), "2026-03-10", "2026-03-12", 0, {"Íñigo", "Gómez"});
+    EXPECT_EQ(contar("reservas_busqueda"), 5);
+    // Guests written from now on are found as well, to their last letter.
+    const auto nueva = reservar(habitacion("8"), "2026-03-10", "2026-03-12", 0,
+                                {"Íñigo", "Gómez", "", "", "inigo@correo.kw"});
+    hotel.cancelar_reserva(nueva);
     EXPECT_EQ(reservas_de("inigo gomez").size(), 0u) << "two fields never join";
     EXPECT_EQ(reservas_de("iñigo"), Ids{nueva});
+    EXPECT_EQ(historial_de("kw"), Ids{nueva});
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, BaseAnterior,
+                         ::testing::Values(Anterior::sin_textos, Anterior::primera_version),
+                         [](const auto& info) {
+                             return info.param == Anterior::sin_textos ? "sin_textos"
+                                                                       : "primera_version";
+                         });
+
+// A hotel with more matches than the guests' index is read for: every list is
+// compared with the same search done row by row in C++, for terms answered
+// by the ordered scan and terms answered from the matching guests.
+class BusquedaEnUnHotelGrande : public HotelPrueba {
+protected:
+    struct Estadia {
+        std::int64_t id;
+        std::string entrada, cierre, numero, estado;
+        std::vector<std::string> titular; // name, surname, document, phone
+        std::string email;
+    };
+    static constexpr int ESTADIAS = 4000;
+    std::vector<Estadia> estadias_;
+
+    void SetUp() override {
+        HotelPrueba::SetUp();
+        const char* nombres[] = {"Ana", "Juan", "María", "Hernán", "Lucía", "Iván", "Zoe"};
+        const char* apellidos[] = {"Gómez", "Núñez", "PÉREZ",   "Sosa",  "Ibáñez", "Ruiz",
+                                   "Díaz",  "Acuña", "Herrera", "López", "Vázquez"};
+        const char* estados[] = {"FINALIZADA", "FINALIZADA", "FINALIZADA", "FINALIZADA",
+                                 "FINALIZADA", "FINALIZADA", "CANCELADA",  "NO-SHOW",
+                                 "RESERVADA",  "CHECK-IN"};
+        bloque([&](ClosingConnection& c) {
+            std::vector<std::pair<std::int64_t, std::string>> habitaciones;
+            for (int n = 101; n <= 120; ++n) {
+                const std::string numero = n == 120 ? "Suite" : std::to_string(n);
+                habitaciones.emplace_back(
+                    c.insertar("INSERT INTO habitaciones (numero, piso) VALUES (?, '1')", {numero}),
+                    numero);
+            }
+            for (int i = 0; i < ESTADIAS; ++i) {
+                Estadia e;
+                e.titular = {nombres[i % 7], apellidos[(i / 7) % 11], std::to_string(30000000 + i),
+                             "11-" + std::to_string(4000 + i)};
+                e.email = i % 4 == 0 ? "" : "h" + std::to_string(i) + "@correo.com";
+                if (i == 1234)
+                    e.email = "uno@correo.zq"; // two letters only at the end of a text
+                if (i == 2345)
+                    e.titular[3] = "15-qx";
+                e.entrada = sumar_dias("2016-01-01", i / 20);
+                const std::string salida = sumar_dias(e.entrada, 2);
+                const std::optional<std::string> checkout =
+                    i % 3 == 0 ? std::optional<std::string>(salida + " 10:00:00") : std::nullopt;
+                e.cierre = checkout.value_or(salida);
+                e.estado = estados[i % 10];
+                const auto& [habitacion_id, numero] = habitaciones[i % 20];
+                e.numero = numero;
+                const auto titular =
+                    c.insertar("INSERT INTO huespedes (nombre, apellido, dni, celular, email)"
+                               " VALUES (?, ?, ?, ?, ?)",
+                               {e.titular[0], e.titular[1], e.titular[2], e.titular[3], e.email});
+                e.id = c.insertar(
+                    "INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada,"
+                    " fecha_salida, estado, checkout_real) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    {habitacion_id, titular, e.entrada, e.entrada, salida, e.estado,
+                     checkout ? Valor(*checkout) : Valor()});
+                c.insertar("INSERT INTO reserva_huespedes (reserva_id, huesped_id, es_titular)"
+                           " VALUES (?, ?, 1)",
+                           {e.id, titular});
+                if (i % 5 == 0) { // a companion, who never counts in these lists
+                    const auto acompanante = c.insertar(
+                        "INSERT INTO huespedes (nombre, apellido, dni) VALUES ('Compañero', ?, ?)",
+                        {std::string("Xavier"), std::to_string(50000000 + i)});
+                    c.insertar("INSERT INTO reserva_huespedes (reserva_id, huesped_id, es_titular)"
+                               " VALUES (?, ?, 0)",
+                               {e.id, acompanante});
+                }
+                estadias_.push_back(std::move(e));
+            }
+        });
+    }
+
+    static bool contiene(const std::string& texto, const std::string& termino) {
+        return plegar(texto).find(termino) != std::string::npos;
+    }
+    bool coincide(const Estadia& e, const std::string& t, bool con_email) const {
+        for (const auto& campo : e.titular)
+            if (contiene(campo, t))
+                return true;
+        return contiene(e.numero, t) || (con_email && contiene(e.email, t));
+    }
+    // The list: latest arrival first, then room number; at most 500.
+    Ids lista_esperada(const std::string& termino) const {
+        const std::string t = plegar(recortar(termino));
+        std::vector<const Estadia*> r;
+        for (const auto& e : estadias_)
+            if (coincide(e, t, false))
+                r.push_back(&e);
+        std::sort(r.begin(), r.end(), [](const Estadia* a, const Estadia* b) {
+            return a->entrada != b->entrada ? a->entrada > b->entrada : a->numero < b->numero;
+        });
+        Ids ids;
+        for (std::size_t i = 0; i < r.size() && i < 500; ++i)
+            ids.push_back(r[i]->id);
+        return ids;
+    }
+    // The history: closed stays, latest close first; at most 1000.
+    Ids historial_esperado(const std::string& termino) const {
+        const std::string t = plegar(recortar(termino));
+        std::vector<const Estadia*> r;
+        for (const auto& e : estadias_)
+            if ((e.estado == "FINALIZADA" || e.estado == "CANCELADA" || e.estado == "NO-SHOW") &&
+                coincide(e, t, true))
+                r.push_back(&e);
+        std::sort(r.begin(), r.end(), [](const Estadia* a, const Estadia* b) {
+            return a->cierre != b->cierre ? a->cierre > b->cierre : a->id > b->id;
+        });
+        Ids ids;
+        for (std::size_t i = 0; i < r.size() && i < 1000; ++i)
+            ids.push_back(r[i]->id);
+        return ids;
+    }
+    static bool por_indice(const std::string& termino) {
+        return bloque_lectura([&](ClosingConnection& c) {
+            return buscar_en_orden(c, termino, INDICE_LISTA, 500).has_value();
+        });
+    }
+};
+
+TEST_F(BusquedaEnUnHotelGrande, cada_lista_trae_las_mismas_filas_en_el_mismo_orden) {
+    struct Caso {
+        std::string termino;
+        bool por_indice; // how the full list is answered
+    };
+    const Caso casos[] = {
+        {"", false},         {"a", true},     {"ez", true},    {"300", true},   {"30001", true},
+        {"gom", true},       {"GÓMEZ", true}, {"nuñez", true}, {"acuna", true}, {"an", true},
+        {"zq", true},        {"q", true},     {"qx", true},    {"x", true},     {"zz", true},
+        {"1234", true},      {"11-4", true},  {"suite", true}, {"11", true},    {"correo", true},
+        {"herrera z", true}, {"ía\"", true},  {"1", false},    {"0", false},    {"ж", false},
+        {"Ω", false},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(por_indice(c.termino), c.por_indice) << c.termino;
+        const auto lista = hotel.listar_reservas(true, c.termino);
+        Ids ids;
+        for (const auto& r : lista)
+            ids.push_back(r.id);
+        EXPECT_EQ(ids, lista_esperada(c.termino)) << c.termino;
+        Ids historial;
+        for (const auto& r : hotel.historial(c.termino))
+            historial.push_back(r.id);
+        EXPECT_EQ(historial, historial_esperado(c.termino)) << c.termino;
+    }
 }
 
 } // namespace
