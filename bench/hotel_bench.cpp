@@ -130,8 +130,9 @@ void BM_cifras_de_un_mes(benchmark::State& state) {
 BENCHMARK(BM_cifras_de_un_mes)->Unit(benchmark::kMillisecond);
 
 // Typed terms, from one letter to a full name, with accents or without, a
-// document fragment and two letters that match nothing.
-const char* const TERMINOS[] = {"g", "go", "gon", "Gonz", "garcia", "Núñez", "3011", "qx"};
+// document fragment, two letters that match nothing, a common vowel and digit.
+const char* const TERMINOS[] = {"g",     "go",   "gon", "Gonz", "garcia",
+                                "Núñez", "3011", "qx",  "a",    "1"};
 constexpr int N_TERMINOS = static_cast<int>(std::size(TERMINOS));
 
 template <class F> void por_termino(benchmark::State& state, F buscar) {

@@ -43,6 +43,7 @@ medir() { # name url [cookie]
   echo "== $1"
   wrk -t2 -c16 -d"${segundos}s" --latency ${3:+-H "Cookie: $3"} "$2" | tee "$copia/$1.txt"
   if grep -q "Non-2xx" "$copia/$1.txt"; then echo "error responses under load" >&2; exit 1; fi
+  if grep -q "Socket errors" "$copia/$1.txt"; then echo "connection errors under load" >&2; exit 1; fi
 }
 medir panel_lista "$url/" "$cookie"
 medir panel_reserva "$url/reserva?id=$id" "$cookie"

@@ -18,8 +18,8 @@ std::optional<std::string> expresion(const ClosingConnection& con, const std::st
     for (const char c : plegado)
         if (static_cast<unsigned char>(c) >= 0x80)
             return std::nullopt;
-    // One or two letters: every text ends with two separators, so a row
-    // contains them exactly when it holds a trigram they begin.
+    // Every text ends with two separators, so a row contains one or two
+    // letters exactly when it holds a trigram they begin.
     std::vector<std::string> trigramas;
     bool demasiados = false;
     con.recorrer(std::string("SELECT term FROM ") + indice.vocab + " WHERE term >= ? AND term < ?",
@@ -50,6 +50,18 @@ std::optional<std::vector<std::int64_t>> buscar_en_orden(const ClosingConnection
     const std::string plegado = termino_busqueda(termino);
     if (plegado.empty() || plegado.find_first_of("%_") != std::string::npos)
         return std::nullopt;
+    if (plegado.size() == 1) {
+        // One letter: usually common, so the newest rows fill the list.
+        std::vector<std::int64_t> ids;
+        con.recorrer(indice.primeras,
+                     {patron_busqueda(termino), FILAS_DE_PRUEBA, static_cast<std::int64_t>(limite)},
+                     [&](Fila& f) {
+                         ids.push_back(f.entero("id"));
+                         return true;
+                     });
+        if (ids.size() == limite)
+            return ids;
+    }
     const auto consulta = expresion(con, plegado, termino, indice);
     if (!consulta)
         return std::nullopt;

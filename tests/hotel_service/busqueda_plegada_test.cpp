@@ -552,14 +552,14 @@ protected:
 TEST_F(BusquedaEnUnHotelGrande, cada_lista_trae_las_mismas_filas_en_el_mismo_orden) {
     struct Caso {
         std::string termino;
-        bool por_indice; // how the full list is answered
+        bool por_indice; // answered in order by the indexes (one letter: by the newest rows)
     };
     const Caso casos[] = {
         {"", false},         {"a", true},     {"ez", true},    {"300", true},   {"30001", true},
         {"gom", true},       {"GÓMEZ", true}, {"nuñez", true}, {"acuna", true}, {"an", true},
         {"zq", true},        {"q", true},     {"qx", true},    {"x", true},     {"zz", true},
         {"1234", true},      {"11-4", true},  {"suite", true}, {"11", true},    {"correo", true},
-        {"herrera z", true}, {"ía\"", true},  {"1", false},    {"0", false},    {"ж", false},
+        {"herrera z", true}, {"ía\"", true},  {"1", true},     {"0", true},     {"ж", false},
         {"Ω", false},
     };
     for (const auto& c : casos) {
