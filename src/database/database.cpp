@@ -137,52 +137,26 @@ END;
 
 // A row key that follows a list's order: the day of the date `fecha` times
 // 2^32 plus the reservation's id (ids stay below 2^32).
-std::string clave_orden(const std::string& fecha, const std::string& id) {
-    return "COALESCE(CAST(julianday(substr(" + fecha + ", 1, 10)) AS INTEGER), 0) * 4294967296 + " +
-           id;
-}
-
-// The search row of reservation `r` (an alias or `new`): its dates, whether
-// it is closed, its room number as stored and folded, its holder's texts and
-// its keys in the full list's order (arrival) and the history's (close).
-std::string columnas_reserva_busqueda(const std::string& r) {
-    const std::string cierre =
-        "COALESCE(NULLIF(" + r + ".checkout_real, ''), " + r + ".fecha_salida)";
-    return r + ".fecha_entrada, " + cierre + ", " + r +
-           ".estado IN ('FINALIZADA', 'CANCELADA', 'NO-SHOW'), COALESCE(h.numero, ''),"
-           " plegar(h.numero) || char(31, 31), COALESCE(b.personas, ''), COALESCE(b.email, ''), " +
-           clave_orden(r + ".fecha_entrada", r + ".id") + ", " + clave_orden(cierre, r + ".id");
-}
-
-std::string origen_reserva_busqueda(const std::string& r) {
-    return " LEFT JOIN habitaciones h ON h.id = " + r +
-           ".habitacion_id"
-           " LEFT JOIN huespedes_busqueda b ON b.id = " +
-           r + ".titular_id";
+std::string clave_orden(const std::string& fecha) {
+    return "COALESCE(CAST(julianday(substr(" + fecha +
+           ", 1, 10)) AS INTEGER), 0) * 4294967296 + r.id";
 }
 
 constexpr const char* COLUMNAS_RESERVAS_BUSQUEDA =
-    "entrada, cierre, cerrada, numero, habitacion, personas, email, clave_lista, clave_historial";
+    "id, entrada, cierre, cerrada, numero, habitacion,"
+    " personas, email, clave_lista, clave_historial";
 
-// `reservas_busqueda` holds every reservation's search row, kept by triggers
-// on reservations, guests' texts and room numbers. Two trigram indexes hold
-// the rows by their keys: `reservas_lista_fts` every reservation (holder and
-// room), `reservas_historial_fts` the closed ones (with the e-mail); read from
-// the highest key they give the newest matches first. Their vocabularies list
-// the trigrams that one or two letters begin.
+// `reservas_busqueda` holds every reservation's search row as the view
+// `reservas_busqueda_origen` derives it: its dates, whether it is closed, its
+// room number as stored and folded, its holder's texts and its keys in the
+// full list's order (arrival) and the history's (close). Triggers on
+// reservations, guests' texts and room numbers write the rows anew. Two
+// trigram indexes hold the rows by their keys: `reservas_lista_fts` every
+// reservation (holder and room), `reservas_historial_fts` the closed ones
+// (with the e-mail); read from the highest key they give the newest matches
+// first. Their vocabularies list the trigrams that one or two letters begin.
 std::string esquema_reservas_busqueda() {
-    const std::string alta =
-        "INSERT INTO reservas_lista_fts (rowid, personas, habitacion)"
-        " VALUES (new.clave_lista, new.personas, new.habitacion);"
-        " INSERT INTO reservas_historial_fts (rowid, personas, email, habitacion)"
-        " SELECT new.clave_historial, new.personas, new.email, new.habitacion"
-        " WHERE new.cerrada;";
-    const std::string baja =
-        "INSERT INTO reservas_lista_fts (reservas_lista_fts, rowid, personas, habitacion)"
-        " VALUES ('delete', old.clave_lista, old.personas, old.habitacion);"
-        " INSERT INTO reservas_historial_fts (reservas_historial_fts, rowid, personas, email,"
-        " habitacion) SELECT 'delete', old.clave_historial, old.personas, old.email, old.habitacion"
-        " WHERE old.cerrada;";
+    const std::string cierre = "COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida)";
     return std::string(R"SQL(
 CREATE TABLE IF NOT EXISTS reservas_busqueda (
     id INTEGER PRIMARY KEY,
@@ -200,6 +174,14 @@ CREATE INDEX IF NOT EXISTS idx_reservas_busqueda_lista
     ON reservas_busqueda (entrada DESC, numero, personas, habitacion);
 CREATE INDEX IF NOT EXISTS idx_reservas_busqueda_historial
     ON reservas_busqueda (cerrada, cierre DESC, id DESC, personas, email, habitacion);
+CREATE VIEW IF NOT EXISTS reservas_busqueda_origen ()SQL") +
+           COLUMNAS_RESERVAS_BUSQUEDA + ") AS SELECT r.id, r.fecha_entrada, " + cierre +
+           ", r.estado IN ('FINALIZADA', 'CANCELADA', 'NO-SHOW'), COALESCE(h.numero, ''),"
+           " plegar(h.numero) || char(31, 31), COALESCE(b.personas, ''), COALESCE(b.email, ''), " +
+           clave_orden("r.fecha_entrada") + ", " + clave_orden(cierre) +
+           " FROM reservas r LEFT JOIN habitaciones h ON h.id = r.habitacion_id"
+           " LEFT JOIN huespedes_busqueda b ON b.id = r.titular_id;" +
+           R"SQL(
 CREATE VIRTUAL TABLE IF NOT EXISTS reservas_lista_fts USING fts5(
     personas, habitacion, content='', tokenize='trigram');
 CREATE VIRTUAL TABLE IF NOT EXISTS reservas_historial_fts USING fts5(
@@ -208,45 +190,38 @@ CREATE VIRTUAL TABLE IF NOT EXISTS reservas_lista_vocab USING fts5vocab(reservas
 CREATE VIRTUAL TABLE IF NOT EXISTS reservas_historial_vocab
     USING fts5vocab(reservas_historial_fts, row);
 CREATE TRIGGER IF NOT EXISTS reservas_fts_alta AFTER INSERT ON reservas_busqueda BEGIN
-)SQL") + alta +
-           R"SQL(
-END;
-CREATE TRIGGER IF NOT EXISTS reservas_fts_cambio AFTER UPDATE ON reservas_busqueda BEGIN
-)SQL" + baja +
-           alta + R"SQL(
+    INSERT INTO reservas_lista_fts (rowid, personas, habitacion)
+    VALUES (new.clave_lista, new.personas, new.habitacion);
+    INSERT INTO reservas_historial_fts (rowid, personas, email, habitacion)
+    SELECT new.clave_historial, new.personas, new.email, new.habitacion WHERE new.cerrada;
 END;
 CREATE TRIGGER IF NOT EXISTS reservas_fts_baja AFTER DELETE ON reservas_busqueda BEGIN
-)SQL" + baja +
-           R"SQL(
+    INSERT INTO reservas_lista_fts (reservas_lista_fts, rowid, personas, habitacion)
+    VALUES ('delete', old.clave_lista, old.personas, old.habitacion);
+    INSERT INTO reservas_historial_fts (reservas_historial_fts, rowid, personas, email, habitacion)
+    SELECT 'delete', old.clave_historial, old.personas, old.email, old.habitacion WHERE old.cerrada;
 END;
 CREATE TRIGGER IF NOT EXISTS reservas_busqueda_alta AFTER INSERT ON reservas BEGIN
-    INSERT INTO reservas_busqueda (id, )SQL" +
-           COLUMNAS_RESERVAS_BUSQUEDA + R"SQL()
-    SELECT new.id, )SQL" +
-           columnas_reserva_busqueda("new") + " FROM (SELECT 1)" + origen_reserva_busqueda("new") +
-           R"SQL(;
+    INSERT INTO reservas_busqueda SELECT * FROM reservas_busqueda_origen WHERE id = new.id;
 END;
 CREATE TRIGGER IF NOT EXISTS reservas_busqueda_cambio
-AFTER UPDATE OF habitacion_id, titular_id, fecha_entrada, fecha_salida, checkout_real, estado
+AFTER UPDATE OF id, habitacion_id, titular_id, fecha_entrada, fecha_salida, checkout_real, estado
 ON reservas BEGIN
-    UPDATE reservas_busqueda SET ()SQL" +
-           COLUMNAS_RESERVAS_BUSQUEDA + R"SQL() = (
-        SELECT )SQL" +
-           columnas_reserva_busqueda("new") + " FROM (SELECT 1)" + origen_reserva_busqueda("new") +
-           R"SQL()
-    WHERE id = new.id;
+    DELETE FROM reservas_busqueda WHERE id = old.id;
+    INSERT INTO reservas_busqueda SELECT * FROM reservas_busqueda_origen WHERE id = new.id;
 END;
 CREATE TRIGGER IF NOT EXISTS reservas_busqueda_baja AFTER DELETE ON reservas BEGIN
     DELETE FROM reservas_busqueda WHERE id = old.id;
 END;
-CREATE TRIGGER IF NOT EXISTS reservas_busqueda_titular
-AFTER UPDATE ON huespedes_busqueda BEGIN
-    UPDATE reservas_busqueda SET personas = new.personas, email = new.email
+CREATE TRIGGER IF NOT EXISTS reservas_busqueda_titular AFTER UPDATE ON huespedes_busqueda BEGIN
+    DELETE FROM reservas_busqueda WHERE id IN (SELECT id FROM reservas WHERE titular_id = new.id);
+    INSERT INTO reservas_busqueda SELECT * FROM reservas_busqueda_origen
     WHERE id IN (SELECT id FROM reservas WHERE titular_id = new.id);
 END;
 CREATE TRIGGER IF NOT EXISTS reservas_busqueda_habitacion
 AFTER UPDATE OF numero ON habitaciones BEGIN
-    UPDATE reservas_busqueda SET numero = new.numero, habitacion = plegar(new.numero) || char(31, 31)
+    DELETE FROM reservas_busqueda WHERE id IN (SELECT id FROM reservas WHERE habitacion_id = new.id);
+    INSERT INTO reservas_busqueda SELECT * FROM reservas_busqueda_origen
     WHERE id IN (SELECT id FROM reservas WHERE habitacion_id = new.id);
 END;
 )SQL";
@@ -384,10 +359,7 @@ void init_db() {
                          " plegar(email) || char(31, 31) FROM huespedes");
         con.ejecutar_script(esquema_reservas_busqueda());
         if (falta.reservas) {
-            con.ejecutar(std::string("INSERT INTO reservas_busqueda (id, ") +
-                         COLUMNAS_RESERVAS_BUSQUEDA + ") SELECT r.id, " +
-                         columnas_reserva_busqueda("r") + " FROM reservas r" +
-                         origen_reserva_busqueda("r"));
+            con.ejecutar("INSERT INTO reservas_busqueda SELECT * FROM reservas_busqueda_origen");
             con.ejecutar_script(
                 "INSERT INTO reservas_lista_fts (reservas_lista_fts) VALUES ('optimize');"
                 "INSERT INTO reservas_historial_fts (reservas_historial_fts) VALUES ('optimize');");

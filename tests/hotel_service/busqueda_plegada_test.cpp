@@ -277,6 +277,7 @@ protected:
                 "DROP TRIGGER reservas_busqueda_alta; DROP TRIGGER reservas_busqueda_cambio;"
                 "DROP TRIGGER reservas_busqueda_baja; DROP TRIGGER reservas_busqueda_titular;"
                 "DROP TRIGGER reservas_busqueda_habitacion; DROP TABLE reservas_busqueda;"
+                "DROP VIEW reservas_busqueda_origen;"
                 "DROP TABLE reservas_lista_vocab; DROP TABLE reservas_historial_vocab;"
                 "DROP TABLE reservas_lista_fts; DROP TABLE reservas_historial_fts;"
                 "DROP TRIGGER huespedes_busqueda_alta; DROP TRIGGER huespedes_busqueda_cambio;"
