@@ -413,6 +413,7 @@ fs::path restaurar_copia(const fs::path& copia, const std::optional<Usuario>& ac
         if (fs::exists(con_sufijo(vivo, "-journal")))
             throw ErrorValidacion("La base está en uso en este momento. Intente de nuevo en "
                                   "unos segundos.");
+        cerrar_conexiones_de_lectura(); // an open file cannot be replaced on Windows
         fs::rename(nuevo, vivo);
     } catch (...) {
         fs::remove(nuevo, ec);

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #ifdef _WIN32
 #define NOMINMAX
@@ -24,6 +26,78 @@ namespace quendal {
 
 std::unique_ptr<ClosingConnection> connect() {
     return std::make_unique<ClosingConnection>(DB_PATH());
+}
+
+namespace {
+
+constexpr std::size_t CONEXIONES_GUARDADAS = 4;
+
+struct Guardada {
+    std::unique_ptr<ClosingConnection> con;
+    std::filesystem::path ruta;
+    plataforma::IdentidadArchivo identidad;
+};
+
+std::mutex& mutex_guardadas() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<Guardada>& guardadas() {
+    static std::vector<Guardada> v;
+    return v;
+}
+
+} // namespace
+
+ConexionPrestada::ConexionPrestada() : ruta_(DB_PATH()) {
+    const auto identidad = plataforma::identidad_archivo(ruta_);
+    if (identidad) {
+        identificada_ = true;
+        dispositivo_ = identidad->dispositivo;
+        numero_ = identidad->numero;
+    }
+    std::vector<Guardada> viejas; // closed outside the lock
+    {
+        const std::lock_guard<std::mutex> cerrojo(mutex_guardadas());
+        auto& g = guardadas();
+        // Connections of another path, or of a file that was replaced since.
+        for (auto it = g.begin(); it != g.end();) {
+            if (!identidad || it->ruta != ruta_ || !(it->identidad == *identidad)) {
+                viejas.push_back(std::move(*it));
+                it = g.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!g.empty()) {
+            con_ = std::move(g.back().con);
+            g.pop_back();
+        }
+    }
+    if (!con_) {
+        con_ = connect();
+        con_->ejecutar_script("PRAGMA cache_size = -16384;");
+    }
+}
+
+ConexionPrestada::~ConexionPrestada() = default;
+
+void ConexionPrestada::devolver() {
+    if (!con_ || !identificada_ || con_->en_transaccion())
+        return;
+    Guardada g{std::move(con_), ruta_, {dispositivo_, numero_}};
+    const std::lock_guard<std::mutex> cerrojo(mutex_guardadas());
+    if (guardadas().size() < CONEXIONES_GUARDADAS)
+        guardadas().push_back(std::move(g));
+    else
+        con_ = std::move(g.con); // closed with this loan
+}
+
+void cerrar_conexiones_de_lectura() {
+    std::vector<Guardada> viejas;
+    const std::lock_guard<std::mutex> cerrojo(mutex_guardadas());
+    viejas.swap(guardadas());
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Database access: connections, blocks of work, the hotel tables and copies.
 #include "database/conexion.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,20 +13,49 @@ namespace quendal {
 // Opens a new connection to DB_PATH() with the system's settings.
 std::unique_ptr<ClosingConnection> connect();
 
-// Runs `trabajo(con)` as one block of work on a fresh connection: committed
-// when it returns, rolled back when an exception leaves it, closed in both
-// cases; the exception continues to the caller unchanged.
+// A connection lent to one read block. Read blocks reuse connections kept
+// open between blocks (up to four, each with a 16 MiB page cache): SQLite
+// keeps a connection's cache while no other connection writes, so a list
+// read again and again, as at every key of a search, comes from memory. A
+// connection is kept only after a committed block and only while the path it
+// was opened on still names the same file (a restore replaces it).
+class ConexionPrestada {
+public:
+    ConexionPrestada();
+    // Closes the connection unless it was handed back (rolling back an
+    // unfinished block).
+    ~ConexionPrestada();
+    ConexionPrestada(const ConexionPrestada&) = delete;
+    ConexionPrestada& operator=(const ConexionPrestada&) = delete;
+
+    // Hands the connection back after a committed block.
+    void devolver();
+    ClosingConnection& operator*() const { return *con_; }
+    ClosingConnection* operator->() const { return con_.get(); }
+
+private:
+    std::unique_ptr<ClosingConnection> con_;
+    std::filesystem::path ruta_;
+    std::uint64_t dispositivo_ = 0, numero_ = 0;
+    bool identificada_ = false;
+};
+
+// Closes every kept read connection (before the database file is replaced:
+// an open file cannot be replaced on Windows).
+void cerrar_conexiones_de_lectura();
+
+// Runs `trabajo(con)` as one block of work: committed when it returns, rolled
+// back when an exception leaves it; the exception continues to the caller
+// unchanged.
 //
 // `bloque` takes the write lock before the first statement (BEGIN IMMEDIATE),
 // so that a block that reads and then writes never fails to upgrade its lock
-// while another connection writes; it waits up to 15 s instead.
-// `bloque_lectura` is for blocks that only read.
-template <class F> decltype(auto) ejecutar_bloque(bool inmediato, F&& trabajo) {
+// while another connection writes; it waits up to 15 s instead. It runs on a
+// fresh connection, closed afterwards.
+// `bloque_lectura` is for blocks that only read, on a lent connection.
+template <class F> decltype(auto) bloque(F&& trabajo) {
     auto con = connect();
-    if (inmediato)
-        con->begin_immediate();
-    else
-        con->begin();
+    con->begin_immediate();
     if constexpr (std::is_void_v<std::invoke_result_t<F, ClosingConnection&>>) {
         trabajo(*con); // an exception rolls back in ~ClosingConnection
         con->commit();
@@ -36,12 +66,19 @@ template <class F> decltype(auto) ejecutar_bloque(bool inmediato, F&& trabajo) {
     }
 }
 
-template <class F> decltype(auto) bloque(F&& trabajo) {
-    return ejecutar_bloque(true, std::forward<F>(trabajo));
-}
-
 template <class F> decltype(auto) bloque_lectura(F&& trabajo) {
-    return ejecutar_bloque(false, std::forward<F>(trabajo));
+    ConexionPrestada con;
+    con->begin();
+    if constexpr (std::is_void_v<std::invoke_result_t<F, ClosingConnection&>>) {
+        trabajo(*con); // an exception closes the connection, rolling back
+        con->commit();
+        con.devolver();
+    } else {
+        decltype(auto) resultado = trabajo(*con);
+        con->commit();
+        con.devolver();
+        return resultado;
+    }
 }
 
 // When the database file exists, opens it read-only and reads its table list:

@@ -10,6 +10,7 @@
 #else
 #include <cerrno>
 #include <pthread.h>
+#include <sys/stat.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -149,6 +150,29 @@ void conservar_memoria_liberada() {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 16 << 20);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
+std::optional<IdentidadArchivo> identidad_archivo(const std::filesystem::path& ruta) {
+#ifdef _WIN32
+    const HANDLE h = CreateFileW(ruta.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool leida = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!leida)
+        return std::nullopt;
+    return IdentidadArchivo{info.dwVolumeSerialNumber,
+                            (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+#else
+    struct stat datos {};
+    if (::stat(ruta.c_str(), &datos) != 0)
+        return std::nullopt;
+    return IdentidadArchivo{static_cast<std::uint64_t>(datos.st_dev),
+                            static_cast<std::uint64_t>(datos.st_ino)};
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace quendal::plataforma {
@@ -34,6 +35,16 @@ void consola_utf8();
 // the input is a console (a piped input is read as it comes). The line ends
 // are dropped. False at the end of the input.
 bool leer_linea_sin_eco(std::string& linea);
+
+// Which file a path names right now (device and file number): two paths, or
+// one path at two moments, name the same file when their identities are
+// equal. No value when nothing is there.
+struct IdentidadArchivo {
+    std::uint64_t dispositivo = 0;
+    std::uint64_t numero = 0;
+    bool operator==(const IdentidadArchivo&) const = default;
+};
+std::optional<IdentidadArchivo> identidad_archivo(const std::filesystem::path& ruta);
 
 // Keeps memory the program has freed for its next use instead of handing it
 // back to the system at once: every database block allocates and frees its

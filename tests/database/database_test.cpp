@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -378,3 +382,96 @@ TEST(PatronBusqueda, la_frase_del_indice_y_cuando_se_usa) {
 }
 
 } // namespace
+
+namespace {
+
+// A read block marks its connection with a temporary table; the next block
+// tells whether it got the same connection back.
+bool marca_y_dice_si_estaba() {
+    return bloque_lectura([](ClosingConnection& c) {
+        const bool estaba =
+            c.consultar_uno("SELECT 1 FROM sqlite_temp_master WHERE name = 'marca'").has_value();
+        if (!estaba)
+            c.ejecutar("CREATE TEMP TABLE marca (x)");
+        return estaba;
+    });
+}
+
+std::vector<std::string> numeros() {
+    return bloque_lectura([](ClosingConnection& c) {
+        std::vector<std::string> r;
+        for (const auto& f : c.consultar("SELECT numero FROM habitaciones ORDER BY numero"))
+            r.push_back(f.texto("numero"));
+        return r;
+    });
+}
+
+} // namespace
+
+TEST_F(BaseDatos, los_bloques_de_lectura_reusan_su_conexion_y_ven_cada_escritura) {
+    EXPECT_FALSE(marca_y_dice_si_estaba());
+    EXPECT_TRUE(marca_y_dice_si_estaba());
+    habitacion("101");
+    EXPECT_EQ(numeros(), std::vector<std::string>{"101"}) << "a write of another connection";
+    habitacion("102");
+    EXPECT_EQ(numeros(), (std::vector<std::string>{"101", "102"}));
+    EXPECT_TRUE(marca_y_dice_si_estaba()) << "writes do not cost the kept connection";
+
+    // A block that fails closes its connection, rolling back.
+    EXPECT_THROW(bloque_lectura([](ClosingConnection& c) {
+                     c.ejecutar("CREATE TEMP TABLE otra (x)");
+                     throw std::runtime_error("falla");
+                 }),
+                 std::runtime_error);
+    EXPECT_FALSE(marca_y_dice_si_estaba());
+    EXPECT_TRUE(bloque_lectura([](ClosingConnection& c) {
+        return c.en_transaccion() &&
+               !c.consultar_uno("SELECT 1 FROM sqlite_temp_master WHERE name = 'otra'");
+    }));
+
+    cerrar_conexiones_de_lectura();
+    EXPECT_FALSE(marca_y_dice_si_estaba());
+}
+
+TEST_F(BaseDatos, un_archivo_reemplazado_se_lee_con_una_conexion_nueva) {
+    habitacion("101");
+    EXPECT_FALSE(marca_y_dice_si_estaba());
+    EXPECT_EQ(numeros(), std::vector<std::string>{"101"});
+    // Another database put in the file's place, as a restore does.
+    const fs::path otra = carpeta_.ruta() / "otra.db";
+    copiar_base(otra);
+    {
+        ClosingConnection c(otra);
+        c.ejecutar("UPDATE habitaciones SET numero = '201'");
+    }
+    fs::rename(otra, DB_PATH());
+    EXPECT_EQ(numeros(), std::vector<std::string>{"201"});
+    EXPECT_FALSE(marca_y_dice_si_estaba()) << "the old file's connection is not reused";
+}
+
+TEST_F(BaseDatos, varios_hilos_leen_a_la_vez_mientras_otro_escribe) {
+    habitacion("100");
+    std::atomic<bool> fin{false};
+    std::atomic<int> errores{0};
+    std::vector<std::thread> lectores;
+    for (int i = 0; i < 4; ++i)
+        lectores.emplace_back([&] {
+            std::size_t antes = 0;
+            while (!fin)
+                try {
+                    const auto n = numeros().size();
+                    if (n < antes)
+                        ++errores; // a later read saw fewer rows than an earlier one
+                    antes = n;
+                } catch (...) {
+                    ++errores;
+                }
+        });
+    for (int i = 101; i < 131; ++i)
+        habitacion(std::to_string(i).c_str());
+    fin = true;
+    for (auto& t : lectores)
+        t.join();
+    EXPECT_EQ(errores, 0);
+    EXPECT_EQ(numeros().size(), 31u);
+}
