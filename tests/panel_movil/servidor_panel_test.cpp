@@ -193,7 +193,15 @@ TEST_F(ServidorPanel, el_bucle_corre_en_un_hilo_con_nombre_propio_que_termina_al
     const std::string nombre = std::string(NOMBRE_HILO_PANEL).substr(0, 15); // Linux limit
     EXPECT_TRUE(aparece_hilo(nombre));
     detener_servidor();
-    EXPECT_FALSE(hay_hilo(nombre));
+    // A serving thread bears the loop's name from its creation until it names
+    // itself; one that ends as the server stops may still be leaving.
+    bool sigue = true;
+    for (int i = 0; i < 200 && sigue; ++i) {
+        sigue = hay_hilo(nombre);
+        if (sigue)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(sigue);
 }
 #endif
 
