@@ -24,7 +24,7 @@ WITH vivas AS (
 contadas AS (
     SELECT rh.huesped_id, rh.reserva_id, rh.es_titular, v.estado, v.fecha_entrada,
            v.habitacion_id, 1 AS prioridad,
-           min((v.estado <> 'CHECK-IN') || ' ' || v.fecha_entrada || ' ' || printf('%020d', v.id))
+           min((v.estado <> 'CHECK-IN') || v.fecha_entrada || substr('000000000000' || v.id, -12))
                AS primera
     FROM vivas v
     JOIN reserva_huespedes rh ON rh.reserva_id = v.id
@@ -39,19 +39,28 @@ coincidentes AS (
     UNION
     SELECT b.id FROM reservas_busqueda b
     WHERE b.id IN (SELECT reserva_id FROM contadas) AND b.habitacion LIKE ?2
+),
+elegidas AS (
+    SELECT c.*, h.numero, h.piso, n.apellido, n.nombre
+    FROM contadas c
+    JOIN habitaciones h ON h.id = c.habitacion_id
+    JOIN huespedes n ON n.id = c.huesped_id
+    WHERE ?2 = '%%' OR c.reserva_id IN (SELECT reserva_id FROM coincidentes)
+    ORDER BY CASE WHEN c.estado = 'CHECK-IN' THEN 0 ELSE 1 END,
+             h.piso COLLATE NOCASE, h.numero COLLATE NOCASE, c.fecha_entrada, c.reserva_id,
+             c.es_titular DESC, n.apellido COLLATE NOCASE, n.nombre COLLATE NOCASE
+    LIMIT 500
 )
-SELECT g.*, c.reserva_id, c.estado AS estado_reserva, c.fecha_entrada,
-       h.numero AS numero_habitacion, h.piso AS piso_habitacion, c.es_titular, c.prioridad,
-       CASE WHEN c.estado = 'CHECK-IN' THEN h.numero END AS habitacion_actual,
-       CASE WHEN c.estado = 'RESERVADA' THEN c.fecha_entrada END AS proxima_llegada,
-       CASE WHEN c.estado = 'RESERVADA' THEN h.numero END AS proxima_habitacion
-FROM contadas c
-JOIN habitaciones h ON h.id = c.habitacion_id
-JOIN huespedes g ON g.id = c.huesped_id
-WHERE ?2 = '%%' OR c.reserva_id IN (SELECT reserva_id FROM coincidentes)
-ORDER BY CASE WHEN c.estado = 'CHECK-IN' THEN 0 ELSE 1 END,
-         h.piso COLLATE NOCASE, h.numero COLLATE NOCASE, c.fecha_entrada, c.reserva_id,
-         c.es_titular DESC, g.apellido COLLATE NOCASE, g.nombre COLLATE NOCASE
+SELECT g.*, e.reserva_id, e.estado AS estado_reserva, e.fecha_entrada,
+       e.numero AS numero_habitacion, e.piso AS piso_habitacion, e.es_titular, e.prioridad,
+       CASE WHEN e.estado = 'CHECK-IN' THEN e.numero END AS habitacion_actual,
+       CASE WHEN e.estado = 'RESERVADA' THEN e.fecha_entrada END AS proxima_llegada,
+       CASE WHEN e.estado = 'RESERVADA' THEN e.numero END AS proxima_habitacion
+FROM elegidas e
+JOIN huespedes g ON g.id = e.huesped_id
+ORDER BY CASE WHEN e.estado = 'CHECK-IN' THEN 0 ELSE 1 END,
+         e.piso COLLATE NOCASE, e.numero COLLATE NOCASE, e.fecha_entrada, e.reserva_id,
+         e.es_titular DESC, e.apellido COLLATE NOCASE, e.nombre COLLATE NOCASE
 LIMIT 500
 )SQL";
 
