@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <tuple>
 
 namespace quendal {
@@ -20,24 +21,24 @@ constexpr int DIAS_MAXIMOS = 366;
 // the state index; finished ones from the check-out index, starting at the
 // period's first day, so ten years of history are never scanned (the + keeps
 // the planner off the state index, where finished stays are most rows).
-constexpr const char* SQL_BARRAS =
-    "SELECT r.id, r.habitacion_id, r.fecha_entrada, r.fecha_salida, r.estado, r.checkout_real,"
-    " r.cantidad_personas, r.total_centavos, t.nombre, t.apellido,"
-    " (SELECT COALESCE(SUM(CASE p.tipo WHEN 'PAGO' THEN p.importe_centavos"
-    "   WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0)"
-    "   FROM pagos_reserva p WHERE p.reserva_id = r.id) AS pagado"
-    " FROM reservas r JOIN huespedes t ON t.id = r.titular_id"
-    " WHERE r.estado IN ('RESERVADA', 'CHECK-IN') AND r.fecha_entrada < ?2"
-    " AND r.fecha_salida > ?1"
-    " UNION ALL "
-    "SELECT r.id, r.habitacion_id, r.fecha_entrada, r.fecha_salida, r.estado, r.checkout_real,"
-    " r.cantidad_personas, r.total_centavos, t.nombre, t.apellido,"
-    " (SELECT COALESCE(SUM(CASE p.tipo WHEN 'PAGO' THEN p.importe_centavos"
-    "   WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0)"
-    "   FROM pagos_reserva p WHERE p.reserva_id = r.id) AS pagado"
-    " FROM reservas r JOIN huespedes t ON t.id = r.titular_id"
-    " WHERE COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) >= ?1"
-    " AND +r.estado = 'FINALIZADA' AND r.fecha_entrada < ?2";
+const std::string& sql_barras() {
+    // One bar's columns: the stay, its holder and what has been paid on it.
+    static const std::string columnas =
+        "SELECT r.id, r.habitacion_id, r.fecha_entrada, r.fecha_salida, r.estado, r.checkout_real,"
+        " r.cantidad_personas, r.total_centavos, t.nombre, t.apellido,"
+        " (SELECT COALESCE(SUM(CASE p.tipo WHEN 'PAGO' THEN p.importe_centavos"
+        "   WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0)"
+        "   FROM pagos_reserva p WHERE p.reserva_id = r.id) AS pagado"
+        " FROM reservas r JOIN huespedes t ON t.id = r.titular_id";
+    static const std::string sql =
+        columnas +
+        " WHERE r.estado IN ('RESERVADA', 'CHECK-IN') AND r.fecha_entrada < ?2"
+        " AND r.fecha_salida > ?1 UNION ALL " +
+        columnas +
+        " WHERE COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) >= ?1"
+        " AND +r.estado = 'FINALIZADA' AND r.fecha_entrada < ?2";
+    return sql;
+}
 
 constexpr const char* SQL_BLOQUEOS =
     "SELECT id, habitacion_id, fecha_desde, fecha_hasta, motivo FROM fuera_servicio"
@@ -83,7 +84,7 @@ CalendarioOcupacion HotelService::calendario_ocupacion(const std::string& desde,
     CalendarioOcupacion c{desde, sumar_dias(desde, dias), {}};
     return bloque_lectura([&](ClosingConnection& con) {
         std::map<std::int64_t, std::vector<BarraCalendario>> barras;
-        for (const auto& f : con.consultar(SQL_BARRAS, {c.desde, c.hasta})) {
+        for (const auto& f : con.consultar(sql_barras(), {c.desde, c.hasta})) {
             BarraCalendario b = barra(f);
             if (b.fecha_salida > c.desde)
                 barras[b.habitacion_id].push_back(std::move(b));

@@ -2,6 +2,7 @@
 // the offscreen platform. The program waits for a person (the folder error's
 // box, the login window); the test stands in for them with the operating
 // system's termination request, which closes those windows.
+#include "soporte/archivo.h"
 #include "soporte/base_temporal.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+using quendal::pruebas::leer_bytes;
 
 struct Salida {
     int estado;
@@ -110,13 +113,6 @@ TEST(Arranque, los_datos_quedan_junto_al_programa_aunque_se_inicie_desde_otra_ca
     EXPECT_TRUE(fs::is_directory(tmp.ruta() / "backups"));
     EXPECT_TRUE(fs::is_directory(tmp.ruta() / "cierres"));
     EXPECT_TRUE(fs::is_empty(otra.ruta()));
-}
-
-std::string leer_bytes(const fs::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 TEST(Arranque, una_base_danada_termina_con_el_aviso_y_el_archivo_intacto) {

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -82,13 +81,6 @@ const CertificadosPrueba& certificados_prueba() {
     static CarpetaTemporal carpeta;
     static const CertificadosPrueba certificados = generar(carpeta.ruta());
     return certificados;
-}
-
-std::string leer_bytes(const fs::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 ServidorSmtpPrueba::ServidorSmtpPrueba(ModoServidor modo, const std::string& usuario,

@@ -2,6 +2,7 @@
 // Test support for mail: a private CA with server certificates, a real SMTP
 // relay on 127.0.0.1 (tests/correo_hotel/servidor_smtp.py) and a fixture with
 // a fresh program folder, an installation file and a stored password.
+#include "soporte/archivo.h"
 #include "soporte/base_temporal.h"
 
 #include <QJsonObject>
@@ -47,9 +48,6 @@ private:
     std::unique_ptr<QProcess> proceso_;
     int puerto_ = 0;
 };
-
-// Reads a whole file as bytes.
-std::string leer_bytes(const std::filesystem::path& ruta);
 
 // Fixture: fresh program folder, Qt ready, a login of its own for the
 // credential store (removed at the end).

@@ -1,5 +1,7 @@
 #include "main/recepcion_prueba.h"
 
+#include "soporte/archivo.h"
+
 #include "main/arbol_hotel.h"
 #include "main/exportar_lista.h"
 #include "utils/csv.h"
@@ -7,21 +9,14 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
+
+using quendal::pruebas::leer_bytes;
 
 using namespace quendal;
 using pruebas::Mostrado;
 using pruebas::procesar_eventos;
-
-std::string leer(const std::filesystem::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 class Exportar : public pruebas::Recepcion {
 protected:
@@ -64,7 +59,7 @@ TEST_F(Exportar, la_lista_de_reservas_sale_tal_como_se_ve) {
     ASSERT_EQ(esperado.size(), 3u); // the search left three, one hidden
     EXPECT_EQ(esperado[2][2], "Ana Peña; Ñandú");
     EXPECT_EQ(esperado[1][3].substr(2, 1), "/"); // dates as shown, day first
-    EXPECT_EQ(leer(ruta), texto_csv(esperado));
+    EXPECT_EQ(leer_bytes(ruta), texto_csv(esperado));
     EXPECT_EQ(dialogos_.de_tipo("guardar").back().texto, "reservas.csv");
     EXPECT_EQ(dialogos_.de_tipo("informacion").back(),
               (Mostrado{"informacion", "Exportar", "Archivo guardado en:\n" + ruta.string()}));
@@ -137,7 +132,7 @@ TEST_F(Exportar, cada_pagina_de_lista_exporta_su_tabla) {
             botones[i]->click();
             procesar_eventos();
             const FilasCsv filas = filas_visibles(tablas[i]);
-            EXPECT_EQ(leer(ruta), texto_csv(filas));
+            EXPECT_EQ(leer_bytes(ruta), texto_csv(filas));
             EXPECT_EQ(static_cast<int>(filas.front().size()), tablas[i]->columnCount());
             if (p.con_filas) {
                 EXPECT_GT(filas.size(), 1u);

@@ -1,5 +1,7 @@
 #include "main/recepcion_prueba.h"
 
+#include "soporte/archivo.h"
+
 #include "database/database.h"
 #include "estadisticas/estadisticas.h"
 #include "estadisticas/informe_cifras.h"
@@ -10,21 +12,14 @@
 #include <QComboBox>
 #include <QSpinBox>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
+
+using quendal::pruebas::leer_bytes;
 
 using namespace quendal;
 using pruebas::Mostrado;
 using pruebas::procesar_eventos;
-
-std::string leer(const std::filesystem::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 class OcupacionIngresos : public pruebas::Recepcion {
 protected:
@@ -98,7 +93,7 @@ TEST_F(OcupacionIngresos, pdf_y_csv_se_guardan_donde_se_elige) {
     const auto leido = pruebas::leer_pdf(pdf.string() + ".pdf");
     EXPECT_TRUE(leido.contiene("Período: Junio 2024 (del 01/06/2024 al 30/06/2024)"));
     EXPECT_TRUE(leido.contiene("6,67 %"));
-    EXPECT_EQ(leer(csv),
+    EXPECT_EQ(leer_bytes(csv),
               texto_csv(csv_cifras("Junio 2024", EstadisticasService().cifras_mes(2024, 6))));
 }
 

@@ -8,6 +8,7 @@
 #include "main/quendal.h"
 #include "main/recepcion_ui.h"
 #include "rutas/rutas.h"
+#include "soporte/archivo.h"
 #include "soporte/base_temporal.h"
 #include "soporte/cuentas_prueba.h"
 #include "soporte/dialogos_guion.h"
@@ -25,6 +26,8 @@
 #include <sstream>
 
 namespace {
+
+using quendal::pruebas::leer_bytes;
 
 using namespace quendal;
 using pruebas::CarpetaTemporal;
@@ -88,13 +91,6 @@ TEST(Programa, una_carpeta_que_no_se_puede_escribir_avisa_y_termina_sin_tocar_la
     EXPECT_EQ(errores.str(), caja.texto + "\n");
     EXPECT_FALSE(fs::exists(tmp.ruta() / "backups"));
     EXPECT_FALSE(fs::is_directory(tmp.ruta() / "data"));
-}
-
-std::string leer_bytes(const fs::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 TEST(Programa, una_base_danada_avisa_con_el_archivo_y_la_causa_y_no_la_toca) {

@@ -1,5 +1,6 @@
 #include "utils/csv.h"
 
+#include "soporte/archivo.h"
 #include "soporte/base_temporal.h"
 #include "utils/errores.h"
 
@@ -7,18 +8,9 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace quendal::pruebas {
 namespace {
-
-std::string leer(const std::filesystem::path& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::string hexa(const std::string& s) {
     std::string r;
@@ -33,12 +25,11 @@ std::string hexa(const std::string& s) {
 // What Python's csv reader makes of the file: each row as its fields in
 // hexadecimal, joined by "|", one row a line.
 std::string leido_por_python(const std::filesystem::path& ruta) {
-    const std::string orden =
-        "/usr/bin/python3 -c \"import csv,sys\n"
-        "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-        "    for fila in csv.reader(f, delimiter=';'):\n"
-        "        print('|'.join(c.encode().hex() for c in fila))\" '" +
-        ruta.string() + "'";
+    const std::string orden = "/usr/bin/python3 -c \"import csv,sys\n"
+                              "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                              "    for fila in csv.reader(f, delimiter=';'):\n"
+                              "        print('|'.join(c.encode().hex() for c in fila))\" '" +
+                              ruta.string() + "'";
     FILE* p = popen(orden.c_str(), "r");
     if (!p)
         return "(python no arrancó)";
@@ -71,16 +62,13 @@ class CsvArchivo : public BaseTemporal {};
 
 TEST_F(CsvArchivo, python_lee_las_mismas_filas_que_se_escribieron) {
     const FilasCsv filas = {
-        {"Habitación", "Huésped", "Importe"},
-        {"101", "Peña; Ñandú", "$ 1.234,50"},
-        {"102", "O\"Brien \"el viejo\"", "−$ 5,00"},
-        {"103", "Línea uno\nlínea dos\r\ny tres", ""},
-        {"104", "Sofía 😀 Núñez", "$ 0,00"},
-        {"", ";", "\""},
+        {"Habitación", "Huésped", "Importe"},        {"101", "Peña; Ñandú", "$ 1.234,50"},
+        {"102", "O\"Brien \"el viejo\"", "−$ 5,00"}, {"103", "Línea uno\nlínea dos\r\ny tres", ""},
+        {"104", "Sofía 😀 Núñez", "$ 0,00"},          {"", ";", "\""},
     };
     const auto ruta = carpeta_.ruta() / "lista.csv";
     escribir_csv(ruta, filas);
-    const std::string bytes = leer(ruta);
+    const std::string bytes = leer_bytes(ruta);
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(bytes.substr(3, std::string("Habitación;Huésped;Importe\r\n").size()),
               "Habitación;Huésped;Importe\r\n");
