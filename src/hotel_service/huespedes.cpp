@@ -6,63 +6,119 @@
 #include "utils/fechas.h"
 #include "utils/texto.h"
 
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace quendal {
 
 namespace {
 
-// Each guest's counted stay: in CHECK-IN first, else the earliest arrival,
-// then the lower reservation id. A group is listed when any of its persons,
-// or its room number, matches.
-constexpr const char* SQL_BUSCAR_HUESPEDES = R"SQL(
-WITH vivas AS (
-    SELECT r.id, r.estado, r.fecha_entrada, r.habitacion_id FROM reservas r
-    WHERE r.estado = 'CHECK-IN'
+constexpr std::size_t MAXIMO_HUESPEDES = 500;
+
+// Every person of a stay in the hotel or about to come, with what orders and
+// picks the list: `despues` (0 checked in, 1 reserved), the room's place by
+// floor and number, the search row's key (arrival day, then reservation id)
+// and whether the person, the stay's other persons or its room match ?2.
+constexpr const char* SQL_MIEMBROS_VIVOS = R"SQL(
+WITH salas AS MATERIALIZED (
+    SELECT id, dense_rank() OVER (ORDER BY piso COLLATE NOCASE, numero COLLATE NOCASE) AS rango
+    FROM habitaciones
+),
+vivas AS (
+    SELECT r.id, r.habitacion_id, 0 AS despues FROM reservas r WHERE r.estado = 'CHECK-IN'
     UNION ALL
-    SELECT r.id, r.estado, r.fecha_entrada, r.habitacion_id FROM reservas r
+    SELECT r.id, r.habitacion_id, 1 FROM reservas r
     WHERE r.estado = 'RESERVADA' AND r.fecha_salida > ?1
-),
-contadas AS (
-    SELECT rh.huesped_id, rh.reserva_id, rh.es_titular, v.estado, v.fecha_entrada,
-           v.habitacion_id, 1 AS prioridad,
-           min((v.estado <> 'CHECK-IN') || v.fecha_entrada || substr('000000000000' || v.id, -12))
-               AS primera
-    FROM vivas v
-    JOIN reserva_huespedes rh ON rh.reserva_id = v.id
-    GROUP BY rh.huesped_id
-),
-coincidentes AS (
-    SELECT rh.reserva_id
-    FROM reserva_huespedes rh
-    JOIN huespedes_busqueda p ON p.id = rh.huesped_id
-    WHERE rh.reserva_id IN (SELECT reserva_id FROM contadas)
-      AND (p.personas LIKE ?2 OR p.email LIKE ?2)
-    UNION
-    SELECT b.id FROM reservas_busqueda b
-    WHERE b.id IN (SELECT reserva_id FROM contadas) AND b.habitacion LIKE ?2
-),
-elegidas AS (
-    SELECT c.*, h.numero, h.piso, n.apellido, n.nombre
-    FROM contadas c
-    JOIN habitaciones h ON h.id = c.habitacion_id
-    JOIN huespedes n ON n.id = c.huesped_id
-    WHERE ?2 = '%%' OR c.reserva_id IN (SELECT reserva_id FROM coincidentes)
-    ORDER BY CASE WHEN c.estado = 'CHECK-IN' THEN 0 ELSE 1 END,
-             h.piso COLLATE NOCASE, h.numero COLLATE NOCASE, c.fecha_entrada, c.reserva_id,
-             c.es_titular DESC, n.apellido COLLATE NOCASE, n.nombre COLLATE NOCASE
-    LIMIT 500
 )
-SELECT g.*, e.reserva_id, e.estado AS estado_reserva, e.fecha_entrada,
-       e.numero AS numero_habitacion, e.piso AS piso_habitacion, e.es_titular, e.prioridad,
-       CASE WHEN e.estado = 'CHECK-IN' THEN e.numero END AS habitacion_actual,
-       CASE WHEN e.estado = 'RESERVADA' THEN e.fecha_entrada END AS proxima_llegada,
-       CASE WHEN e.estado = 'RESERVADA' THEN e.numero END AS proxima_habitacion
-FROM elegidas e
-JOIN huespedes g ON g.id = e.huesped_id
-ORDER BY CASE WHEN e.estado = 'CHECK-IN' THEN 0 ELSE 1 END,
-         e.piso COLLATE NOCASE, e.numero COLLATE NOCASE, e.fecha_entrada, e.reserva_id,
-         e.es_titular DESC, e.apellido COLLATE NOCASE, e.nombre COLLATE NOCASE
-LIMIT 500
+SELECT rh.huesped_id, rh.reserva_id, rh.es_titular, v.despues, s.rango AS sala, b.clave_lista,
+       b.habitacion LIKE ?2 OR p.personas LIKE ?2 OR p.email LIKE ?2 AS coincide
+FROM vivas v
+JOIN reservas_busqueda b ON b.id = v.id
+JOIN reserva_huespedes rh ON rh.reserva_id = v.id
+JOIN huespedes_busqueda p ON p.id = rh.huesped_id
+LEFT JOIN salas s ON s.id = v.habitacion_id
 )SQL";
+
+// The chosen persons (?1: [[guest, reservation, holder, place], ...]) with
+// their guest and stay columns, persons of one place by surname and name.
+constexpr const char* SQL_HUESPEDES_ELEGIDOS = R"SQL(
+WITH e AS (
+    SELECT json_extract(value, '$[0]') AS huesped_id, json_extract(value, '$[1]') AS reserva_id,
+           json_extract(value, '$[2]') AS es_titular, json_extract(value, '$[3]') AS lugar
+    FROM json_each(?1)
+)
+SELECT g.*, e.reserva_id, r.estado AS estado_reserva, r.fecha_entrada,
+       h.numero AS numero_habitacion, h.piso AS piso_habitacion, e.es_titular, 1 AS prioridad,
+       CASE WHEN r.estado = 'CHECK-IN' THEN h.numero END AS habitacion_actual,
+       CASE WHEN r.estado = 'RESERVADA' THEN r.fecha_entrada END AS proxima_llegada,
+       CASE WHEN r.estado = 'RESERVADA' THEN h.numero END AS proxima_habitacion
+FROM e
+JOIN huespedes g ON g.id = e.huesped_id
+JOIN reservas r ON r.id = e.reserva_id
+JOIN habitaciones h ON h.id = r.habitacion_id
+ORDER BY e.lugar, g.apellido COLLATE NOCASE, g.nombre COLLATE NOCASE, g.id
+LIMIT ?2
+)SQL";
+
+struct MiembroVivo {
+    std::int64_t huesped_id = 0;
+    std::int64_t reserva_id = 0;
+    std::int64_t es_titular = 0;
+    std::int64_t despues = 0;
+    std::optional<std::int64_t> sala;
+    std::int64_t clave_lista = 0;
+
+    // The list's order up to the persons' names.
+    auto orden() const { return std::tuple(despues, sala, clave_lista, -es_titular); }
+    // Which of a person's stays counts: the one in the hotel, else the
+    // earliest arrival, then the lower reservation id.
+    auto prioridad() const { return std::tuple(despues, clave_lista); }
+};
+
+// Each person once, with the counted stay, when that stay or its room
+// matches; in the list's order up to the names, cut at the limit but keeping
+// every person tied with the last one kept (the names decide among them).
+std::vector<MiembroVivo> elegir_miembros(const ClosingConnection& con, const std::string& hoy,
+                                         const std::string& patron) {
+    std::unordered_map<std::int64_t, MiembroVivo> contadas;
+    std::unordered_set<std::int64_t> coincidentes;
+    con.recorrer(SQL_MIEMBROS_VIVOS, {hoy, patron}, [&](Fila& f) {
+        MiembroVivo m{f.entero("huesped_id"), f.entero("reserva_id"),  f.entero("es_titular"),
+                      f.entero("despues"),    f.entero_o_nulo("sala"), f.entero("clave_lista")};
+        if (f.entero("coincide"))
+            coincidentes.insert(m.reserva_id);
+        auto [it, nuevo] = contadas.try_emplace(m.huesped_id, m);
+        if (!nuevo && m.prioridad() < it->second.prioridad())
+            it->second = m;
+        return true;
+    });
+    std::vector<MiembroVivo> elegidos;
+    for (const auto& [id, m] : contadas)
+        if (m.sala && coincidentes.contains(m.reserva_id))
+            elegidos.push_back(m);
+    std::sort(elegidos.begin(), elegidos.end(),
+              [](const MiembroVivo& a, const MiembroVivo& b) { return a.orden() < b.orden(); });
+    std::size_t n = std::min(elegidos.size(), MAXIMO_HUESPEDES);
+    while (n > 0 && n < elegidos.size() && elegidos[n].orden() == elegidos[n - 1].orden())
+        ++n;
+    elegidos.resize(n);
+    return elegidos;
+}
+
+std::string elegidos_json(const std::vector<MiembroVivo>& elegidos) {
+    std::string r = "[";
+    std::int64_t lugar = 0;
+    for (std::size_t i = 0; i < elegidos.size(); ++i) {
+        const auto& m = elegidos[i];
+        if (i > 0 && m.orden() != elegidos[i - 1].orden())
+            ++lugar;
+        r += (i ? ",[" : "[") + std::to_string(m.huesped_id) + "," + std::to_string(m.reserva_id) +
+             "," + std::to_string(m.es_titular) + "," + std::to_string(lugar) + "]";
+    }
+    return r + "]";
+}
 
 } // namespace
 
@@ -100,8 +156,13 @@ std::vector<HuespedBuscado> HotelService::buscar_huespedes(std::string_view term
     const std::string patron = patron_busqueda(termino);
     const std::string hoy = hoy_db();
     return bloque_lectura([&](ClosingConnection& con) {
-        return filas_hotel::todas(con.consultar(SQL_BUSCAR_HUESPEDES, {hoy, patron}),
-                                  filas_hotel::huesped_buscado);
+        const auto elegidos = elegir_miembros(con, hoy, patron);
+        if (elegidos.empty())
+            return std::vector<HuespedBuscado>{};
+        return filas_hotel::todas(
+            con.consultar(SQL_HUESPEDES_ELEGIDOS,
+                          {elegidos_json(elegidos), static_cast<std::int64_t>(MAXIMO_HUESPEDES)}),
+            filas_hotel::huesped_buscado);
     });
 }
 

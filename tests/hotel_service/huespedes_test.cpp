@@ -176,5 +176,39 @@ TEST_F(Huespedes, el_orden_pone_alojados_primero_y_luego_piso_numero_y_llegada) 
     EXPECT_EQ(nombres, (std::vector<std::string>{"Cinco", "Cuatro", "Tres", "Dos", "Uno"}));
 }
 
+TEST_F(Huespedes, el_limite_corta_en_quinientas_personas_y_los_nombres_deciden_en_el_borde) {
+    // 498 single stays, then a group at the 499th place whose two companions
+    // tie up to their names, then a later stay: only "Alba Bruno" fits.
+    bloque([&](ClosingConnection& c) {
+        const auto h = c.insertar("INSERT INTO habitaciones (numero, piso) VALUES ('7', '1')");
+        auto persona = [&](const std::string& nombre, const std::string& apellido) {
+            return c.insertar("INSERT INTO huespedes (nombre, apellido) VALUES (?, ?)",
+                              {nombre, apellido});
+        };
+        auto estadia = [&](int desde, const std::vector<std::int64_t>& personas) {
+            const auto r = c.insertar(
+                "INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada,"
+                " fecha_salida) VALUES (?, ?, ?, ?, ?)",
+                {h, personas.front(), dia(0), dia(desde), dia(desde + 1)});
+            for (std::size_t i = 0; i < personas.size(); ++i)
+                c.insertar("INSERT INTO reserva_huespedes (reserva_id, huesped_id, es_titular)"
+                           " VALUES (?, ?, ?)",
+                           {r, personas[i], std::int64_t{i == 0}});
+        };
+        for (int i = 0; i < 498; ++i)
+            estadia(i + 1, {persona("Solo", "Huésped " + std::to_string(i))});
+        estadia(600,
+                {persona("Ana", "Titular"), persona("Carla", "Zeta"), persona("Bruno", "Alba")});
+        estadia(700, {persona("Luego", "Tarde")});
+    });
+    for (const std::string termino : {"", "e"}) {
+        const auto filas = personas(termino);
+        ASSERT_EQ(filas.size(), 500u) << termino;
+        EXPECT_EQ(filas[497], "Huésped 497 Solo");
+        EXPECT_EQ(filas[498], "Titular Ana");
+        EXPECT_EQ(filas[499], "Alba Bruno") << termino;
+    }
+}
+
 } // namespace
 } // namespace quendal::pruebas
