@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -30,6 +31,12 @@ inline constexpr int PISOS = 10;
 inline constexpr int RESERVAS = 100000;
 inline constexpr const char* HOY = "2026-06-15";
 inline constexpr const char* PRIMER_DIA = "2017-01-01";
+
+// Typed terms, from one letter to a full name, with accents or without, a
+// document fragment, two letters that match nothing, a common vowel and digit.
+inline constexpr const char* TERMINOS[] = {"g",     "go",   "gon", "Gonz", "garcia",
+                                           "Núñez", "3011", "qx",  "a",    "1"};
+inline constexpr int N_TERMINOS = static_cast<int>(std::size(TERMINOS));
 
 // The benchmarks' fixed today, at noon local time.
 inline void fijar_hoy_bench() {

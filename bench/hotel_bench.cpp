@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <iterator>
 
 namespace {
 
@@ -129,14 +128,10 @@ void BM_cifras_de_un_mes(benchmark::State& state) {
 }
 BENCHMARK(BM_cifras_de_un_mes)->Unit(benchmark::kMillisecond);
 
-// Typed terms, from one letter to a full name, with accents or without, a
-// document fragment, two letters that match nothing, a common vowel and digit.
-const char* const TERMINOS[] = {"g",     "go",   "gon", "Gonz", "garcia",
-                                "Núñez", "3011", "qx",  "a",    "1"};
-constexpr int N_TERMINOS = static_cast<int>(std::size(TERMINOS));
+using quendal::bench::N_TERMINOS;
 
 template <class F> void por_termino(benchmark::State& state, F buscar) {
-    const char* termino = TERMINOS[state.range(0)];
+    const char* termino = quendal::bench::TERMINOS[state.range(0)];
     state.SetLabel(termino);
     const auto& h = hotel();
     for (auto _ : state)
