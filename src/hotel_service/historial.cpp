@@ -19,21 +19,9 @@ std::vector<ReservaHistorial> HotelService::historial(std::string_view termino) 
         " ORDER BY COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) DESC, r.id DESC"
         " LIMIT 1000";
     return bloque_lectura([&](ClosingConnection& con) {
-        std::vector<Fila> filas;
-        if (const auto ids = buscar_en_orden(con, termino, INDICE_HISTORIAL, 1000)) {
-            filas =
-                con.consultar(columnas + " WHERE r.id IN (SELECT value FROM json_each(?))" + orden,
-                              {ids_json(*ids)});
-        } else {
-            // No term, or one that most rows hold: the search rows read
-            // newest first fill the list within their first rows.
-            filas = con.consultar(
-                "WITH coinciden AS MATERIALIZED (SELECT id FROM reservas_busqueda"
-                " WHERE cerrada = 1 AND (?1 = '%%' OR personas LIKE ?1 OR email LIKE ?1"
-                " OR habitacion LIKE ?1) ORDER BY cierre DESC, id DESC LIMIT 1000) " +
-                    columnas + " WHERE r.id IN (SELECT id FROM coinciden)" + orden,
-                {patron_busqueda(termino)});
-        }
+        const auto ids = ids_en_orden(con, termino, INDICE_HISTORIAL, 1000);
+        const auto filas = con.consultar(
+            columnas + " WHERE r.id IN (SELECT value FROM json_each(?))" + orden, {ids_json(ids)});
         return filas_hotel::todas(filas, filas_hotel::reserva_historial);
     });
 }

@@ -8,6 +8,17 @@ namespace {
 
 constexpr std::int64_t DIA = std::int64_t{1} << 32;
 
+// The column `id` of every row of a query.
+std::vector<std::int64_t> ids_de(const ClosingConnection& con, const char* sql,
+                                 Parametros parametros) {
+    std::vector<std::int64_t> ids;
+    con.recorrer(sql, parametros, [&](Fila& f) {
+        ids.push_back(f.entero("id"));
+        return true;
+    });
+    return ids;
+}
+
 // The index's expression for the term, or no value for the ordered scan.
 std::optional<std::string> expresion(const ClosingConnection& con, const std::string& plegado,
                                      std::string_view termino, const IndiceOrdenado& indice) {
@@ -52,13 +63,9 @@ std::optional<std::vector<std::int64_t>> buscar_en_orden(const ClosingConnection
         return std::nullopt;
     if (plegado.size() == 1) {
         // One letter: usually common, so the newest rows fill the list.
-        std::vector<std::int64_t> ids;
-        con.recorrer(indice.primeras,
-                     {patron_busqueda(termino), FILAS_DE_PRUEBA, static_cast<std::int64_t>(limite)},
-                     [&](Fila& f) {
-                         ids.push_back(f.entero("id"));
-                         return true;
-                     });
+        auto ids =
+            ids_de(con, indice.primeras,
+                   {patron_busqueda(termino), FILAS_DE_PRUEBA, static_cast<std::int64_t>(limite)});
         if (ids.size() == limite)
             return ids;
     }
@@ -84,6 +91,13 @@ std::optional<std::vector<std::int64_t>> buscar_en_orden(const ClosingConnection
     for (auto& c : claves)
         c %= DIA;
     return claves;
+}
+
+std::vector<std::int64_t> ids_en_orden(const ClosingConnection& con, std::string_view termino,
+                                       const IndiceOrdenado& indice, std::size_t limite) {
+    if (auto ids = buscar_en_orden(con, termino, indice, limite))
+        return std::move(*ids);
+    return ids_de(con, indice.todas, {patron_busqueda(termino), static_cast<std::int64_t>(limite)});
 }
 
 std::string ids_json(const std::vector<std::int64_t>& ids) {

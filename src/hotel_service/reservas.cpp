@@ -62,19 +62,10 @@ std::vector<ReservaListada> HotelService::listar_reservas(bool incluir_cerradas,
                                       " OR b.habitacion LIKE ?1)" +
                                       orden,
                                   {patron});
-        } else if (const auto ids = buscar_en_orden(con, termino, INDICE_LISTA, 500)) {
+        } else {
             filas =
                 con.consultar(columnas + " WHERE r.id IN (SELECT value FROM json_each(?))" + orden,
-                              {ids_json(*ids)});
-        } else {
-            // No term, or one that most rows hold: the search rows read in the
-            // list's order fill the list within their first rows.
-            filas =
-                con.consultar("WITH coinciden AS MATERIALIZED (SELECT id FROM reservas_busqueda"
-                              " WHERE ?1 = '%%' OR personas LIKE ?1 OR habitacion LIKE ?1"
-                              " ORDER BY entrada DESC, numero LIMIT 500) " +
-                                  columnas + " WHERE r.id IN (SELECT id FROM coinciden)" + orden,
-                              {patron});
+                              {ids_json(ids_en_orden(con, termino, INDICE_LISTA, 500))});
         }
         return filas_hotel::todas(filas, filas_hotel::reserva_listada);
     });
