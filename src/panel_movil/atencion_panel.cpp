@@ -254,6 +254,9 @@ void AtencionPanel::Bucle::aceptar(Reloj::time_point ahora) {
             continue;
         }
         espera_.emplace_back(s, ahora);
+        // A browser sends its request with the connection: read it now
+        // rather than one more turn of the loop later.
+        leer(espera_.back(), ahora);
     }
 }
 

@@ -52,7 +52,13 @@ class FlujoPeticion : public httplib::Stream {
 public:
     static constexpr auto PLAZO_ESCRITURA = std::chrono::seconds(5);
 
-    explicit FlujoPeticion(const PeticionRecibida& peticion) : peticion_(peticion) {}
+    // The socket waits again for room to send (up to the write time limit):
+    // an answer longer than the system's send buffer goes out in one call.
+    explicit FlujoPeticion(const PeticionRecibida& peticion)
+        : peticion_(peticion),
+          con_espera_(plataforma::socket_con_espera(
+              static_cast<std::uintptr_t>(peticion.socket),
+              std::chrono::duration_cast<std::chrono::milliseconds>(PLAZO_ESCRITURA))) {}
 
     bool is_readable() const override { return leido_ < peticion_.datos.size(); }
 
@@ -91,8 +97,8 @@ public:
                 plataforma::enviar(s, salida_.data() + enviado, salida_.size() - enviado);
             if (n > 0)
                 enviado += static_cast<size_t>(n);
-            else if (n == 0 || !plataforma::red_esperaria() || !is_writable())
-                return false;
+            else if (con_espera_ || n == 0 || !plataforma::red_esperaria() || !is_writable())
+                return false; // a blocking send failed only after the time limit
         }
         salida_.clear();
         return true;
@@ -116,6 +122,7 @@ public:
 
 private:
     const PeticionRecibida& peticion_;
+    const bool con_espera_;
     size_t leido_ = 0;
     static constexpr size_t SALIDA_MAXIMA = 64 * 1024;
     std::string salida_;

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #endif
 
@@ -23,6 +24,14 @@ namespace quendal::plataforma {
 bool socket_sin_bloqueo(std::uintptr_t socket) {
     u_long si = 1;
     return ioctlsocket(static_cast<SOCKET>(socket), FIONBIO, &si) == 0;
+}
+
+bool socket_con_espera(std::uintptr_t socket, std::chrono::milliseconds plazo) {
+    u_long no = 0;
+    const DWORD ms = static_cast<DWORD>(plazo.count());
+    return ioctlsocket(static_cast<SOCKET>(socket), FIONBIO, &no) == 0 &&
+           setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_SNDTIMEO,
+                      reinterpret_cast<const char*>(&ms), sizeof(ms)) == 0;
 }
 
 bool red_esperaria() {
@@ -114,6 +123,15 @@ bool socket_sin_bloqueo(std::uintptr_t socket) {
     const int fd = static_cast<int>(socket);
     const int banderas = ::fcntl(fd, F_GETFL, 0);
     return banderas >= 0 && ::fcntl(fd, F_SETFL, banderas | O_NONBLOCK) == 0;
+}
+
+bool socket_con_espera(std::uintptr_t socket, std::chrono::milliseconds plazo) {
+    const int fd = static_cast<int>(socket);
+    const int banderas = ::fcntl(fd, F_GETFL, 0);
+    const timeval tv{static_cast<time_t>(plazo.count() / 1000),
+                     static_cast<suseconds_t>(plazo.count() % 1000 * 1000)};
+    return banderas >= 0 && ::fcntl(fd, F_SETFL, banderas & ~O_NONBLOCK) == 0 &&
+           ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv)) == 0;
 }
 
 bool red_esperaria() {

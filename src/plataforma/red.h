@@ -3,6 +3,7 @@
 // one wait over many sockets (poll on Linux, WSAPoll on Windows) and a way to
 // wake that wait from another thread. A socket of either system is held in a
 // std::uintptr_t.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,6 +14,11 @@ namespace quendal::plataforma {
 // once, failing with red_esperaria() true when they would have had to wait.
 // False when the system refuses.
 bool socket_sin_bloqueo(std::uintptr_t socket);
+
+// Puts a socket back in blocking mode, each send waiting at most `plazo` for
+// room (a whole answer then goes out in one call). False when the system
+// refuses.
+bool socket_con_espera(std::uintptr_t socket, std::chrono::milliseconds plazo);
 
 // True when the last failed socket call of this thread failed only because it
 // would have had to wait (or was interrupted by a signal): trying again later
