@@ -6,12 +6,12 @@
 #include "panel_movil/panel_handler.h"
 #include "panel_movil/sesiones_panel.h"
 #include "plataforma/plataforma.h"
+#include "plataforma/red.h"
 #include "utils/errores.h"
 
 #include <httplib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -22,31 +22,12 @@
 #ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #endif
 
 namespace quendal {
 
 namespace {
-
-#ifdef _WIN32
-int esperar(socket_t s, bool leer, int ms) {
-    WSAPOLLFD p{s, static_cast<SHORT>(leer ? POLLRDNORM : POLLWRNORM), 0};
-    return WSAPoll(&p, 1, ms);
-}
-constexpr int SIN_SENAL = 0;
-#else
-int esperar(socket_t s, bool leer, int ms) {
-    pollfd p{s, static_cast<short>(leer ? POLLIN : POLLOUT), 0};
-    int r;
-    do
-        r = ::poll(&p, 1, ms);
-    while (r < 0 && errno == EINTR);
-    return r;
-}
-constexpr int SIN_SENAL = MSG_NOSIGNAL; // a client gone never raises SIGPIPE
-#endif
 
 void direccion_de(const sockaddr_storage& dir, std::string& ip, int& puerto) {
     char texto[INET6_ADDRSTRLEN] = "";
@@ -62,56 +43,41 @@ void direccion_de(const sockaddr_storage& dir, std::string& ip, int& puerto) {
     ip = texto;
 }
 
-// One accepted connection as the server reads and writes it: reads buffered
-// (the request line and headers are read byte by byte), writes gathered and
-// sent together (the server writes each header line on its own), each wait
-// bounded by the read or write time limit, and the whole request by a
-// deadline so that a client trickling bytes cannot keep a serving thread for
-// ever.
-class FlujoConexion : public httplib::Stream {
+// One whole request as the server reads it and its answer as the server
+// writes it: reads come from the bytes the waiting loop received (never from
+// the client, so no serving thread ever waits for one); writes are gathered
+// and sent together (the server writes each header line on its own), each
+// wait for room bounded by the write time limit.
+class FlujoPeticion : public httplib::Stream {
 public:
-    static constexpr auto PLAZO_PETICION = std::chrono::seconds(30);
+    static constexpr auto PLAZO_ESCRITURA = std::chrono::seconds(5);
 
-    FlujoConexion(socket_t s, std::chrono::milliseconds lectura,
-                  std::chrono::milliseconds escritura)
-        : socket_(s), lectura_(lectura), escritura_(escritura),
-          limite_(std::chrono::steady_clock::now() + PLAZO_PETICION) {}
+    // The socket waits again for room to send (up to the write time limit):
+    // an answer longer than the system's send buffer goes out in one call.
+    explicit FlujoPeticion(const PeticionRecibida& peticion)
+        : peticion_(peticion),
+          con_espera_(plataforma::socket_con_espera(
+              static_cast<std::uintptr_t>(peticion.socket),
+              std::chrono::duration_cast<std::chrono::milliseconds>(PLAZO_ESCRITURA))) {}
 
-    // Waits up to `plazo` for the first byte of a request.
-    bool esperar_peticion(std::chrono::milliseconds plazo) const {
-        return esperar(socket_, true, static_cast<int>(plazo.count())) > 0;
-    }
-
-    bool is_readable() const override {
-        if (inicio_ < fin_)
-            return true;
-        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
-            limite_ - std::chrono::steady_clock::now());
-        if (resta.count() <= 0)
-            return false;
-        return esperar(socket_, true, static_cast<int>(std::min(resta, lectura_).count())) > 0;
-    }
+    bool is_readable() const override { return leido_ < peticion_.datos.size(); }
 
     bool is_writable() const override {
-        return esperar(socket_, false, static_cast<int>(escritura_.count())) > 0;
+        plataforma::EsperaSocket espera{static_cast<std::uintptr_t>(peticion_.socket), false, true};
+        return plataforma::esperar_sockets(
+                   {&espera, 1},
+                   static_cast<int>(std::chrono::milliseconds(PLAZO_ESCRITURA).count())) > 0;
     }
 
+    // What follows the received bytes reads as a failed read (a client too
+    // slow), or as the end when the client ended its sending there.
     ssize_t read(char* destino, size_t n) override {
-        if (inicio_ == fin_) {
-            if (!vaciar()) // an interim answer (100 Continue) goes out before waiting
-                return -1;
-            if (!is_readable())
-                return -1;
-            const ssize_t leidos =
-                httplib::detail::read_socket(socket_, buffer_, sizeof(buffer_), 0);
-            if (leidos <= 0)
-                return leidos;
-            inicio_ = 0;
-            fin_ = static_cast<size_t>(leidos);
-        }
-        const size_t copia = std::min(n, fin_ - inicio_);
-        std::memcpy(destino, buffer_ + inicio_, copia);
-        inicio_ += copia;
+        const std::string& datos = peticion_.datos;
+        if (leido_ == datos.size())
+            return peticion_.fin_del_cliente ? 0 : -1;
+        const size_t copia = std::min(n, datos.size() - leido_);
+        std::memcpy(destino, datos.data() + leido_, copia);
+        leido_ += copia;
         return static_cast<ssize_t>(copia);
     }
 
@@ -124,15 +90,15 @@ public:
 
     // Sends what was written; false when the client is gone or too slow.
     bool vaciar() {
+        const auto s = static_cast<std::uintptr_t>(peticion_.socket);
         size_t enviado = 0;
         while (enviado < salida_.size()) {
-            if (!is_writable())
-                return false;
-            const ssize_t n = httplib::detail::send_socket(socket_, salida_.data() + enviado,
-                                                           salida_.size() - enviado, SIN_SENAL);
-            if (n <= 0)
-                return false;
-            enviado += static_cast<size_t>(n);
+            const std::ptrdiff_t n =
+                plataforma::enviar(s, salida_.data() + enviado, salida_.size() - enviado);
+            if (n > 0)
+                enviado += static_cast<size_t>(n);
+            else if (con_espera_ || n == 0 || !plataforma::red_esperaria() || !is_writable())
+                return false; // a blocking send failed only after the time limit
         }
         salida_.clear();
         return true;
@@ -141,41 +107,45 @@ public:
     void get_remote_ip_and_port(std::string& ip, int& puerto) const override {
         sockaddr_storage dir{};
         socklen_t largo = sizeof(dir);
-        if (getpeername(socket_, reinterpret_cast<sockaddr*>(&dir), &largo) == 0)
+        if (getpeername(peticion_.socket, reinterpret_cast<sockaddr*>(&dir), &largo) == 0)
             direccion_de(dir, ip, puerto);
     }
 
     void get_local_ip_and_port(std::string& ip, int& puerto) const override {
         sockaddr_storage dir{};
         socklen_t largo = sizeof(dir);
-        if (getsockname(socket_, reinterpret_cast<sockaddr*>(&dir), &largo) == 0)
+        if (getsockname(peticion_.socket, reinterpret_cast<sockaddr*>(&dir), &largo) == 0)
             direccion_de(dir, ip, puerto);
     }
 
-    socket_t socket() const override { return socket_; }
+    socket_t socket() const override { return peticion_.socket; }
 
 private:
-    socket_t socket_;
-    std::chrono::milliseconds lectura_;
-    std::chrono::milliseconds escritura_;
-    std::chrono::steady_clock::time_point limite_;
-    char buffer_[4096];
-    size_t inicio_ = 0;
-    size_t fin_ = 0;
+    const PeticionRecibida& peticion_;
+    const bool con_espera_;
+    size_t leido_ = 0;
     static constexpr size_t SALIDA_MAXIMA = 64 * 1024;
     std::string salida_;
 };
 
-std::chrono::milliseconds milisegundos(time_t segundos, time_t microsegundos) {
-    return std::chrono::milliseconds(segundos * 1000 + microsegundos / 1000);
-}
-
-// The panel's HTTP server: one request per connection, answered on the
-// threads of an AtencionPanel that knows every open connection.
+// The panel's HTTP server: its routes and headers answer the whole requests
+// that an AtencionPanel hands over, one request per connection.
 class ServidorHttp : public httplib::Server {
 public:
-    explicit ServidorHttp(std::shared_ptr<AtencionPanel> atencion)
-        : atencion_(std::move(atencion)) {}
+    ~ServidorHttp() override { cerrar_escucha(); }
+
+    void atender(const PeticionRecibida& peticion) {
+        FlujoPeticion flujo(peticion);
+        bool cerrada = false;
+        const bool continuar_enviado = peticion.continuar_enviado;
+        process_request(flujo, true, cerrada, [continuar_enviado](httplib::Request& req) {
+            if (continuar_enviado) // the waiting loop sent "100 Continue" already
+                req.headers.erase("Expect");
+        });
+        flujo.vaciar(); // whatever was written goes out
+    }
+
+    socket_t socket_escucha() const { return svr_sock_; }
 
     // A longer queue of connections waiting to be accepted than the library's
     // five, so that a burst of phones is not refused by the system.
@@ -185,39 +155,16 @@ public:
             ::listen(s, SOMAXCONN);
     }
 
-private:
-    bool process_and_close_socket(socket_t sock) override {
-        bool atendida = false;
-        if (!AtencionPanel::rechazando() && atencion_->registrar(sock)) {
-            try {
-                FlujoConexion flujo(sock, milisegundos(read_timeout_sec_, read_timeout_usec_),
-                                    milisegundos(write_timeout_sec_, write_timeout_usec_));
-                bool cerrada = false;
-                if (flujo.esperar_peticion(std::chrono::seconds(keep_alive_timeout_sec_))) {
-                    atendida = process_request(flujo, true, cerrada, nullptr);
-                    atendida = flujo.vaciar() && atendida; // whatever was written goes out
-                }
-            } catch (...) {
-                // The connection is closed below whatever happened.
-            }
-            atencion_->olvidar(sock);
-        }
-#ifdef _WIN32
-        ::shutdown(sock, SD_BOTH);
-#else
-        ::shutdown(sock, SHUT_RDWR);
-#endif
-        httplib::detail::close_socket(sock);
-        return atendida;
+    void cerrar_escucha() {
+        const socket_t s = svr_sock_.exchange(INVALID_SOCKET);
+        if (s != INVALID_SOCKET)
+            httplib::detail::close_socket(s);
     }
-
-    std::shared_ptr<AtencionPanel> atencion_;
 };
 
 std::shared_ptr<ServidorHttp> _server;
 std::shared_ptr<AtencionPanel> _atencion;
 std::thread _thread;
-std::atomic<bool> _bucle_terminado{false};
 
 // How long a stop waits for the requests still running before leaving them
 // to end on their own.
@@ -236,17 +183,11 @@ struct ParadaAlTerminar {
 
 constexpr int PUERTO_MAXIMO = 65535;
 
-void configurar(httplib::Server& servidor, const std::shared_ptr<AtencionPanel>& atencion) {
-    servidor.new_task_queue = [atencion] { return new ColaPanel(atencion); };
+void configurar(httplib::Server& servidor) {
     servidor.set_socket_options(
         [](socket_t s) { plataforma::opciones_socket_escucha(static_cast<std::uintptr_t>(s)); });
     servidor.set_address_family(AF_INET);
     servidor.set_default_headers(PanelHandler::cabeceras_fijas());
-    // One request per connection, closed after the answer.
-    servidor.set_keep_alive_max_count(1);
-    servidor.set_keep_alive_timeout(2);
-    servidor.set_read_timeout(5);
-    servidor.set_write_timeout(5);
     servidor.set_payload_max_length(PanelHandler::MAXIMO_FORMULARIO);
     servidor.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
         PanelHandler(req, res).do_GET();
@@ -288,22 +229,31 @@ std::string crear_servidor(const std::string& bind, int puerto) {
         throw std::system_error(EAFNOSUPPORT, std::system_category(),
                                 "No se pudo abrir el panel en " + bind);
 
-    auto atencion = std::make_shared<AtencionPanel>();
-    auto servidor = std::make_shared<ServidorHttp>(atencion);
-    configurar(*servidor, atencion);
+    auto servidor = std::make_shared<ServidorHttp>();
+    configurar(*servidor);
     const int puerto_real = enlazar(*servidor, bind, puerto);
     servidor->ampliar_cola_de_espera();
-    atencion->iniciar(servidor);
-
-    httplib::Server* bucle = servidor.get();
+    // One request per connection, answered once it has arrived whole and
+    // closed after the answer.
+    auto atencion = std::make_shared<AtencionPanel>(
+        PanelHandler::MAXIMO_FORMULARIO,
+        [servidor](const PeticionRecibida& peticion) { servidor->atender(peticion); });
+    atencion->iniciar();
+    try {
+        _thread = std::thread([atencion, escucha = servidor->socket_escucha()] {
+            plataforma::nombrar_hilo(NOMBRE_HILO_PANEL);
+            try {
+                atencion->escuchar(escucha);
+            } catch (...) {
+                // Out of memory: the panel stops answering, the program goes on.
+            }
+        });
+    } catch (...) {
+        atencion->cerrar();
+        throw;
+    }
     _server = std::move(servidor);
     _atencion = std::move(atencion);
-    _bucle_terminado = false;
-    _thread = std::thread([bucle] {
-        plataforma::nombrar_hilo(NOMBRE_HILO_PANEL);
-        bucle->listen_after_bind();
-        _bucle_terminado = true;
-    });
     return "http://" + bind + ":" + std::to_string(puerto_real);
 }
 
@@ -314,15 +264,11 @@ void detener_servidor() {
     auto atencion = std::move(_atencion);
     _server.reset();
     _atencion.reset();
-    // First the connections: the open ones are shut down, the queued ones
-    // closed, and the serving loop no longer waits for room in the queue.
+    // The waiting loop ends and closes the connections it watches; the ones
+    // queued are closed, the ones being answered shut down.
     atencion->cerrar();
-    // stop() only reaches a loop that has begun (and must be called once).
-    while (!_bucle_terminado && !servidor->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!_bucle_terminado)
-        servidor->stop();
     _thread.join();
+    servidor->cerrar_escucha();
     // The serving threads own what they use; one still busy (a database
     // wait) is left to finish on its own.
     atencion->esperar_hilos(ESPERA_AL_DETENER);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -44,7 +45,15 @@ sockaddr_in direccion(const std::string& ip, int puerto) {
     return a;
 }
 
-RespuestaHttp interpretar(const std::string& crudo) {
+void fijar_espera_lectura(int fd, std::chrono::milliseconds plazo) {
+    timeval tv{static_cast<time_t>(plazo.count() / 1000),
+               static_cast<suseconds_t>(plazo.count() % 1000 * 1000)};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+}
+
+} // namespace
+
+RespuestaHttp interpretar_respuesta(const std::string& crudo) {
     RespuestaHttp r;
     const auto fin_cabeceras = crudo.find("\r\n\r\n");
     if (fin_cabeceras == std::string::npos)
@@ -66,6 +75,8 @@ RespuestaHttp interpretar(const std::string& crudo) {
     }
     return r;
 }
+
+namespace {
 
 std::string codificar(const std::string& t) {
     static constexpr char HEX[] = "0123456789ABCDEF";
@@ -148,7 +159,7 @@ RespuestaHttp ClienteHttp::crudo(const std::string& peticion) const {
             break;
         recibido.append(buffer, static_cast<std::size_t>(n));
     }
-    return interpretar(recibido);
+    return interpretar_respuesta(recibido);
 }
 
 RespuestaHttp ClienteHttp::get(const std::string& ruta, const std::string& cookie) const {
@@ -168,6 +179,71 @@ RespuestaHttp ClienteHttp::post(const std::string& ruta, const std::string& cuer
     if (!cookie.empty())
         p += "Cookie: hotel_session=" + cookie + "\r\n";
     return crudo(p + "\r\n" + cuerpo);
+}
+
+ConexionCruda::ConexionCruda(int puerto, const std::string& origen)
+    : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (fd_ < 0)
+        return;
+    const sockaddr_in local = direccion(origen, 0);
+    const sockaddr_in destino = direccion("127.0.0.1", puerto);
+    conectada_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) == 0 &&
+                 ::connect(fd_, reinterpret_cast<const sockaddr*>(&destino), sizeof(destino)) == 0;
+}
+
+ConexionCruda::~ConexionCruda() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool ConexionCruda::enviar(const std::string& datos) const {
+    return ::send(fd_, datos.data(), datos.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(datos.size());
+}
+
+bool ConexionCruda::abierta() const {
+    char byte;
+    const ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+bool ConexionCruda::cerrada_por_el_panel(std::chrono::milliseconds plazo) const {
+    fijar_espera_lectura(fd_, plazo);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+        if (n == 0)
+            return true;
+        if (n < 0)
+            return errno == ECONNRESET;
+    }
+}
+
+std::string ConexionCruda::recibir_hasta(const std::string& texto,
+                                         std::chrono::milliseconds plazo) const {
+    fijar_espera_lectura(fd_, plazo);
+    std::string recibido;
+    char buffer[4096];
+    while (recibido.find(texto) == std::string::npos) {
+        const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            break;
+        recibido.append(buffer, static_cast<std::size_t>(n));
+    }
+    return recibido;
+}
+
+RespuestaHttp ConexionCruda::respuesta(std::chrono::milliseconds plazo) const {
+    fijar_espera_lectura(fd_, plazo);
+    std::string recibido;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            break;
+        recibido.append(buffer, static_cast<std::size_t>(n));
+    }
+    return interpretar_respuesta(recibido);
 }
 
 std::string formulario(const std::vector<std::pair<std::string, std::string>>& campos) {

@@ -11,11 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -26,72 +21,13 @@
 namespace quendal {
 namespace {
 
+using pruebas::ConexionCruda;
 using pruebas::formulario;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 // Stopping returns well within this; a hang on a client would exceed it.
 constexpr auto LIMITE_PARADA = std::chrono::seconds(2);
-
-// A raw connection to the panel that sends what the test says, when it says.
-class ConexionCruda {
-public:
-    explicit ConexionCruda(int puerto) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in destino{};
-        destino.sin_family = AF_INET;
-        destino.sin_port = htons(static_cast<uint16_t>(puerto));
-        inet_pton(AF_INET, "127.0.0.1", &destino.sin_addr);
-        conectada_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<const sockaddr*>(&destino),
-                                           sizeof(destino)) == 0;
-    }
-    ~ConexionCruda() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ConexionCruda(const ConexionCruda&) = delete;
-    ConexionCruda& operator=(const ConexionCruda&) = delete;
-
-    bool conectada() const { return conectada_; }
-    bool enviar(const std::string& datos) const {
-        return ::send(fd_, datos.data(), datos.size(), MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(datos.size());
-    }
-    // True when the panel closed the connection within `plazo` (whatever it
-    // sent before).
-    bool cerrada_por_el_panel(milliseconds plazo) const {
-        timeval tv{static_cast<time_t>(plazo.count() / 1000),
-                   static_cast<suseconds_t>(plazo.count() % 1000 * 1000)};
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
-            if (n == 0)
-                return true;
-            if (n < 0)
-                return errno == ECONNRESET;
-        }
-    }
-
-    // What arrives until `texto` appears, the panel closes or `plazo` passes.
-    std::string recibir_hasta(const std::string& texto, milliseconds plazo) const {
-        timeval tv{static_cast<time_t>(plazo.count() / 1000),
-                   static_cast<suseconds_t>(plazo.count() % 1000 * 1000)};
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-        std::string recibido;
-        char buffer[4096];
-        while (recibido.find(texto) == std::string::npos) {
-            const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
-            if (n <= 0)
-                break;
-            recibido.append(buffer, static_cast<std::size_t>(n));
-        }
-        return recibido;
-    }
-
-private:
-    int fd_;
-    bool conectada_ = false;
-};
 
 class ConcurrenciaPanel : public pruebas::PanelEnMarcha {
 protected:
@@ -184,6 +120,7 @@ TEST_F(ConcurrenciaPanel, la_respuesta_provisional_sale_antes_de_esperar_el_form
     ASSERT_TRUE(c.enviar(cuerpo));
     const std::string respuesta = c.recibir_hasta("Set-Cookie: hotel_session=", milliseconds(3000));
     EXPECT_NE(respuesta.find("HTTP/1.1 303"), std::string::npos) << respuesta;
+    EXPECT_EQ(respuesta.find("100 Continue"), std::string::npos) << respuesta; // sent once
     EXPECT_NE(respuesta.find("Set-Cookie: hotel_session="), std::string::npos) << respuesta;
 }
 
@@ -227,12 +164,12 @@ TEST_F(ConcurrenciaPanel, ingresos_en_paralelo_no_superan_el_limite_de_intentos)
     EXPECT_FALSE(iniciar_sesion("127.0.0.22").empty());
 }
 
-// More connections at once than serving threads and queue places: each is
+// Many times more connections at once than serving threads: each is
 // answered in turn, none refused.
-TEST_F(ConcurrenciaPanel, una_rafaga_mayor_que_los_hilos_y_la_cola_se_atiende_entera) {
+TEST_F(ConcurrenciaPanel, una_rafaga_mucho_mayor_que_los_hilos_se_atiende_entera) {
     const std::string token = iniciar_sesion();
     const auto id = estadia("401", 123400);
-    constexpr std::size_t PEDIDOS = AtencionPanel::HILOS + AtencionPanel::COLA_MAXIMA + 40;
+    constexpr std::size_t PEDIDOS = 14 * AtencionPanel::HILOS;
     std::latch salida(PEDIDOS);
     std::vector<std::future<int>> respuestas;
     for (std::size_t i = 0; i < PEDIDOS; ++i)
