@@ -142,6 +142,9 @@ public:
                 habitaciones.push_back(habitacion.insertar(
                     std::to_string(p * 100 + i), std::to_string(p),
                     std::string(i % 3 ? "Doble" : "Triple"), std::int64_t{i % 3 ? 2 : 3}));
+        // On the list since the first stays (the trigger wrote today's date).
+        Sentencia alta(db_, "UPDATE altas_habitacion SET fecha_alta = ?");
+        alta.insertar(std::string(PRIMER_DIA));
         // Stays are written in the order they were booked, as the desk does.
         std::vector<Estadia> estadias;
         const int por_habitacion = RESERVAS / HABITACIONES;

@@ -1,6 +1,7 @@
 #include "database/database.h"
 
 #include "database/copia_base.h"
+#include "database/historia_habitaciones.h"
 
 #include "plataforma/plataforma.h"
 #include "rutas/rutas.h"
@@ -413,7 +414,8 @@ void init_db() {
         f.primera_version = con.tabla_existe("huespedes_fts");
         return f;
     });
-    if (falta.huespedes || falta.reservas || falta.primera_version)
+    const bool falta_historia = falta_historia_habitaciones();
+    if (falta.huespedes || falta.reservas || falta.primera_version || falta_historia)
         backup_database();
     bloque([&](ClosingConnection& con) {
         con.ejecutar_script(ESQUEMA_HOTEL);
@@ -439,6 +441,7 @@ void init_db() {
                 "INSERT INTO reservas_historial_fts (reservas_historial_fts) VALUES ('optimize');");
         }
     });
+    init_historia_habitaciones();
 }
 
 std::filesystem::path ruta_copia_nueva() {

@@ -35,13 +35,19 @@ struct IngresoMetodo {
 
 // The figures of the days from `desde` (included) to `hasta` (excluded).
 //
-// Rooms are the rooms active now. A room-night is available unless an
-// active out-of-service period covers it (a night sold anyway counts as
-// available). A room-night is sold when a stay in RESERVADA, CHECK-IN or
-// FINALIZADA holds it; a finished stay holds its room up to its real
-// check-out day when it left early. Arrivals and departures count those
-// stays by their first and their first free day; cancellations and no-shows
-// count by the arrival they had.
+// What is done later never changes them. A room counts for the nights it was
+// on the list (from the day it was added or put back to the day it was taken
+// off or deleted), also when it is no longer there. A room-night is
+// available unless an out-of-service period covers it; a period ended by
+// enabling the room covers its days up to the day before. A night sold
+// counts as available anyway. A room-night is sold when a stay in RESERVADA,
+// CHECK-IN or FINALIZADA spent it there: a stay moved to another room counts
+// each night in the room it was spent in, and a finished stay holds its room
+// up to its real check-out day when it left early. A stay that left on its
+// arrival day sold no night: its total counts on that day. Arrivals and
+// departures count those stays by their first and their first free day;
+// cancellations and no-shows count by the arrival they had. `habitaciones`
+// counts the rooms on the list (or sold) on some night of the days.
 struct CifrasPeriodo {
     std::string desde;
     std::string hasta;

@@ -32,6 +32,17 @@ constexpr std::array<const char*, 10> COLUMNAS_PDF = {
     "Mes", "Disp.", "Vend.", "Ocup.", "ADR", "RevPAR", "Ingresos", "Lleg.", "Canc.", "No-show"};
 constexpr std::array<double, 10> X_PDF = {44, 100, 140, 180, 228, 292, 356, 446, 486, 522};
 
+// How the figures are counted, under them (each line within the cut length).
+constexpr const char* NOTAS_PDF[] = {
+    "Las tarifas reparten el total de cada estadía en partes iguales entre sus noches (centavos",
+    "enteros; los centavos que sobran van a las primeras noches). ADR y RevPAR se redondean al",
+    "centavo más cercano. Cada habitación cuenta las noches en que estuvo en la lista; cada noche",
+    "vendida cuenta en la habitación en que se durmió, y un período fuera de servicio, hasta el "
+    "día",
+    "en que se habilitó la habitación. Lo que se haga después no cambia las cifras de un mes "
+    "cerrado.",
+};
+
 class Escritor {
 public:
     explicit Escritor(DocumentoPdf& doc) : doc_(doc) { pagina(52); }
@@ -92,7 +103,7 @@ std::string nombre_mes(int mes) {
 
 FilasCsv filas_cifras(const CifrasPeriodo& c) {
     FilasCsv r = {
-        {"Habitaciones activas", std::to_string(c.habitaciones)},
+        {"Habitaciones en la lista en el período", std::to_string(c.habitaciones)},
         {"Noches disponibles", std::to_string(c.noches_disponibles)},
         {"Noches vendidas", std::to_string(c.noches_vendidas)},
         {"Ocupación", porcentaje_texto(c.ocupacion_bp)},
@@ -155,12 +166,8 @@ void dibujar_informe_cifras(const std::string& periodo, const CifrasPeriodo& c,
     for (const auto& f : filas_cifras(c))
         e.par(f[0], f[1]);
     e.bajar(8);
-    e.linea("Las tarifas reparten el total de cada estadía en partes iguales entre sus noches "
-            "(centavos enteros; los",
-            false, 8);
-    e.linea("centavos que sobran van a las primeras noches). ADR y RevPAR se redondean al "
-            "centavo más cercano.",
-            false, 8);
+    for (const char* nota : NOTAS_PDF)
+        e.linea(nota, false, 8);
     if (anio) {
         e.bajar(10);
         e.linea("POR MES", true, 12);

@@ -44,10 +44,18 @@ void HotelService::poner_fuera_servicio(std::int64_t habitacion_id, const std::s
     });
 }
 
+void HotelService::_terminar_fuera_servicio_tx(ClosingConnection& con, std::int64_t habitacion_id,
+                                               const std::string& ahora) {
+    // Ended today, not erased: the days already out of service stay so in
+    // the figures of their months; a period not begun yet keeps none.
+    con.ejecutar("UPDATE fuera_servicio SET activo = 0, cerrado_en = ?"
+                 " WHERE habitacion_id = ? AND activo = 1",
+                 {ahora, habitacion_id});
+}
+
 void HotelService::habilitar_habitacion(std::int64_t habitacion_id) const {
     bloque([&](ClosingConnection& con) {
-        con.ejecutar("UPDATE fuera_servicio SET activo = 0 WHERE habitacion_id = ? AND activo = 1",
-                     {habitacion_id});
+        _terminar_fuera_servicio_tx(con, habitacion_id, ahora_db());
     });
 }
 

@@ -1,9 +1,11 @@
 // Rooms: listing, reading, saving and removing.
 #include "database/database.h"
+#include "database/historia_habitaciones.h"
 #include "hotel_service/hotel_service.h"
 #include "hotel_service/lectura_filas.h"
 #include "hotel_service/sql_hotel.h"
 #include "utils/errores.h"
+#include "utils/fechas.h"
 #include "utils/texto.h"
 
 #include <charconv>
@@ -104,9 +106,11 @@ void HotelService::guardar_habitacion(const std::string& numero, const std::stri
     const std::string obs = recortar(observaciones);
     bloque([&](ClosingConnection& con) {
         if (!habitacion_id) {
-            con.insertar("INSERT INTO habitaciones (numero, piso, tipo, capacidad, precio, activa,"
-                         " observaciones) VALUES (?, ?, ?, ?, 0, 1, ?)",
-                         {n, p, t, cap, obs});
+            const std::int64_t id =
+                con.insertar("INSERT INTO habitaciones (numero, piso, tipo, capacidad, precio,"
+                             " activa, observaciones) VALUES (?, ?, ?, ?, 0, 1, ?)",
+                             {n, p, t, cap, obs});
+            alta_habitacion_tx(con, id, hoy_db());
             return;
         }
         if (_ocupada_tx(con, *habitacion_id))
@@ -130,6 +134,8 @@ void HotelService::eliminar_habitacion(std::int64_t habitacion_id) const {
             con.consultar_uno("SELECT 1 FROM reservas WHERE habitacion_id = ? LIMIT 1",
                               {habitacion_id})
                 .has_value();
+        // The nights it was on the list stay in the figures of their months.
+        baja_habitacion_tx(con, habitacion_id, hoy_db());
         if (con_historia)
             con.ejecutar("UPDATE habitaciones SET activa = 0 WHERE id = ?", {habitacion_id});
         else

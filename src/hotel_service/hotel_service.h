@@ -116,7 +116,8 @@ public:
     void poner_pendiente_revision(std::int64_t habitacion_id,
                                   const std::string& motivo = "Pendiente de limpieza y revisión",
                                   const std::string& observaciones = "") const;
-    // Closes the room's revision records and every active out-of-service period.
+    // Closes the room's revision records and ends every active out-of-service
+    // period (the days already out of service stay so).
     void habilitar_revision(std::int64_t habitacion_id) const;
     std::optional<RegistroPendiente> detalle_revision_actual(std::int64_t habitacion_id) const;
     // Active revision records and active out-of-service periods, latest first.
@@ -127,16 +128,17 @@ public:
     void poner_fuera_servicio(std::int64_t habitacion_id, const std::string& fecha_desde,
                               const std::string& fecha_hasta, const std::string& motivo,
                               const std::string& observaciones = "") const;
-    // Closes out-of-service periods only.
+    // Ends out-of-service periods only.
     void habilitar_habitacion(std::int64_t habitacion_id) const;
     std::optional<FueraServicio> detalle_fuera_servicio_actual(std::int64_t habitacion_id) const;
     std::vector<FueraServicio> listar_fuera_servicio() const;
 
     // --- Occupancy calendar --------------------------------------------------
     // Every active room over `dias` days from `desde` (1 to 366), from one
-    // read block: stays in RESERVADA, CHECK-IN or FINALIZADA that hold a
-    // night of the period, active out-of-service periods touching it, and
-    // active revision records.
+    // read block: the nights of stays in RESERVADA, CHECK-IN or FINALIZADA
+    // in the rooms the guests slept in, the stays that left on their arrival
+    // day, the out-of-service days touching the period, and active revision
+    // records.
     CalendarioOcupacion calendario_ocupacion(const std::string& desde, int dias) const;
 
     // --- History -----------------------------------------------------------
@@ -155,6 +157,9 @@ private:
                                   const std::string& fecha_entrada, const std::string& fecha_salida,
                                   std::optional<std::int64_t> excluir_reserva_id);
     static std::int64_t _insertar_huesped_tx(ClosingConnection& con, const DatosHuesped& datos);
+    // Ends the room's active out-of-service periods at the moment `ahora`.
+    static void _terminar_fuera_servicio_tx(ClosingConnection& con, std::int64_t habitacion_id,
+                                            const std::string& ahora);
     static std::vector<Habitacion> _activas_tx(const ClosingConnection& con,
                                                const std::string& patron);
     static std::vector<HabitacionHoy> _mapa_tx(const ClosingConnection& con,

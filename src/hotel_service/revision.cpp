@@ -26,12 +26,12 @@ void HotelService::poner_pendiente_revision(std::int64_t habitacion_id, const st
 }
 
 void HotelService::habilitar_revision(std::int64_t habitacion_id) const {
+    const std::string ahora = ahora_db();
     bloque([&](ClosingConnection& con) {
         con.ejecutar("UPDATE revision_habitaciones SET activo = 0, cerrado_en = ?"
                      " WHERE habitacion_id = ? AND activo = 1",
-                     {ahora_db(), habitacion_id});
-        con.ejecutar("UPDATE fuera_servicio SET activo = 0 WHERE habitacion_id = ? AND activo = 1",
-                     {habitacion_id});
+                     {ahora, habitacion_id});
+        _terminar_fuera_servicio_tx(con, habitacion_id, ahora);
     });
 }
 

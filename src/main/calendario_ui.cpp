@@ -31,28 +31,34 @@ QString q(const std::string& s) {
 
 // The colour key under the toolbar, with the room map's labels.
 QLabel* leyenda(QWidget* padre) {
+    const QString barra = QStringLiteral("■"), rayado = QStringLiteral("▨"),
+                  marca = QStringLiteral("▂");
     const struct {
         QString color;
         QString texto;
-        bool rayado;
+        QString simbolo;
     } claves[] = {
-        {color_estado(estado_dia::OCUPADA), nombre_estado(estado_dia::OCUPADA), false},
-        {color_estado(estado_dia::RESERVADA_HOY), QStringLiteral("Llega hoy o atrasada"), false},
+        {color_estado(estado_dia::OCUPADA), nombre_estado(estado_dia::OCUPADA), barra},
+        {color_estado(estado_dia::RESERVADA_HOY), QStringLiteral("Llega hoy o atrasada"), barra},
         {color_estado(estado_dia::RESERVA_CERCANA), nombre_estado(estado_dia::RESERVA_CERCANA),
-         false},
+         barra},
         {color_estado(estado_dia::RESERVADA_FUTURA), nombre_estado(estado_dia::RESERVADA_FUTURA),
-         false},
-        {QStringLiteral("#52525b"), QStringLiteral("Finalizada"), false},
-        {QStringLiteral("#8b93a1"), QStringLiteral("Fuera de servicio"), true},
+         barra},
+        {QStringLiteral("#52525b"), QStringLiteral("Finalizada"), barra},
+        {VistaCalendario::color_marca(), QStringLiteral("Se fue el día que llegó (sin noche)"),
+         marca},
+        {QStringLiteral("#8b93a1"), QStringLiteral("Fuera de servicio"), rayado},
         {color_estado(estado_dia::PENDIENTE_REVISION),
-         nombre_estado(estado_dia::PENDIENTE_REVISION), true},
+         nombre_estado(estado_dia::PENDIENTE_REVISION), rayado},
     };
+    // A key wraps between its entries, never inside one.
     QStringList partes;
     for (const auto& c : claves)
         partes << QStringLiteral("<span style='color:%1; font-size:16px;'>%2</span>&nbsp;%3")
-                      .arg(c.color, c.rayado ? QStringLiteral("▨") : QStringLiteral("■"),
-                           c.texto.toHtmlEscaped());
-    auto* l = new QLabel(partes.join(QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;")), padre);
+                      .arg(c.color, c.simbolo,
+                           c.texto.toHtmlEscaped().replace(QLatin1Char(' '),
+                                                           QStringLiteral("&nbsp;")));
+    auto* l = new QLabel(partes.join(QStringLiteral("&nbsp;&nbsp; &nbsp;&nbsp;")), padre);
     l->setObjectName("leyendaLabel");
     l->setTextFormat(Qt::RichText);
     l->setFont(fuente(12));
@@ -155,6 +161,8 @@ void RecepcionUI::mostrar_calendario() {
 
     vista->al_activar = [this](const VistaCalendario::Celda& c) {
         try {
+            if (c.marca) // the day mark under the pointer
+                return ver_reserva(c.marca->id);
             if (c.reserva)
                 return ver_reserva(c.reserva->id);
             if (c.bloqueo) {

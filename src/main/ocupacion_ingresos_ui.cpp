@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,12 @@ void llenar(ArbolHotel* tabla, const FilasCsv& filas, bool con_encabezado) {
         QTreeWidgetItem* item = tabla->insertar(QString::number(i), valores);
         item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     }
+}
+
+// The chosen file as a path, whatever the letters of its folders (UTF-16 in,
+// the system's own form out).
+std::filesystem::path ruta_elegida(const QString& ruta) {
+    return std::filesystem::path(ruta.toStdU16String());
 }
 
 QString elegir_archivo(Quendal& v, const QString& sugerido, const QString& filtro,
@@ -152,7 +159,11 @@ void pagina_ocupacion_ingresos(Quendal& v) {
     QWidget* contenedor_meses = meses->parentWidget();
 
     auto* nota = new QLabel(
-        QStringLiteral("Habitaciones activas hoy. Cada estadía reparte su total en partes iguales "
+        QStringLiteral("Cada habitación cuenta las noches en que estuvo en la lista; cada noche "
+                       "vendida cuenta en la habitación en que se durmió, y un período fuera de "
+                       "servicio, hasta el día en que se habilitó la habitación. Lo que se haga "
+                       "después no cambia las cifras de un mes cerrado. "
+                       "Cada estadía reparte su total en partes iguales "
                        "entre sus noches, en centavos enteros (los centavos que sobran van a las "
                        "primeras noches). ADR = ingresos por estadías ÷ noches vendidas; RevPAR = "
                        "ingresos por estadías ÷ noches disponibles; ambos redondeados al centavo. "
@@ -217,7 +228,7 @@ void pagina_ocupacion_ingresos(Quendal& v) {
         try {
             dibujar_informe_cifras(estado->periodo(), estado->cifras,
                                    estado->del_anio ? &*estado->del_anio : nullptr,
-                                   ruta.toStdString());
+                                   ruta_elegida(ruta));
             dialogos().informacion(&v, QStringLiteral("Guardar informe"),
                                    QStringLiteral("Informe guardado en:\n") + ruta);
         } catch (const std::exception& e) {
@@ -231,7 +242,7 @@ void pagina_ocupacion_ingresos(Quendal& v) {
         if (ruta.isEmpty())
             return;
         try {
-            escribir_csv(ruta.toStdString(),
+            escribir_csv(ruta_elegida(ruta),
                          csv_cifras(estado->periodo(), estado->cifras,
                                     estado->del_anio ? &*estado->del_anio : nullptr));
             dialogos().informacion(&v, QStringLiteral("Guardar informe"),

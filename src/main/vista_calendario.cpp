@@ -34,6 +34,10 @@ constexpr const char* BANDA_PISO = "#2a2a2a";
 constexpr const char* COLOR_FINALIZADA = "#52525b";
 constexpr const char* COLOR_HOY = "#1f6aa5";
 constexpr const char* COLOR_SELECCION = "#facc15";
+constexpr const char* COLOR_MARCA = "#d4d4d8";
+// The widest a day mark is drawn, and the gap between two marks of one day.
+constexpr int ANCHO_MARCA = 26;
+constexpr int ENTRE_MARCAS = 2;
 
 unsigned dia_semana(const std::string& fecha) {
     return std::chrono::weekday(std::chrono::sys_days(fecha_desde_db(fecha))).c_encoding();
@@ -123,14 +127,65 @@ std::optional<VistaCalendario::Celda> VistaCalendario::celda(int fila, int dia) 
     if (fila < 0 || fila >= static_cast<int>(datos_.filas.size()) || dia < 0 || dia >= dias())
         return std::nullopt;
     const FilaCalendario& f = datos_.filas[static_cast<std::size_t>(fila)];
-    Celda c{f.habitacion.id, fechas_[static_cast<std::size_t>(dia)], nullptr, nullptr};
+    Celda c{f.habitacion.id, fechas_[static_cast<std::size_t>(dia)], nullptr, nullptr, {}, nullptr};
     for (const auto& b : f.reservas)
-        if (b.fecha_entrada <= c.fecha && c.fecha < b.fecha_salida)
+        if (b.desde <= c.fecha && c.fecha < b.hasta)
             c.reserva = &b;
     for (const auto& b : f.fuera_servicio)
         if (b.fecha_desde <= c.fecha && (!b.fecha_hasta || c.fecha <= *b.fecha_hasta))
             c.bloqueo = &b;
+    for (const auto& m : f.marcas_dia)
+        if (m.desde == c.fecha)
+            c.marcas.push_back(&m);
     return c;
+}
+
+int VistaCalendario::x_de(int dia) const {
+    return ANCHO_CABECERA + dia * ancho_dia() - horizontalScrollBar()->value();
+}
+
+int VistaCalendario::dia_de(const std::string& fecha) const {
+    return static_cast<int>(std::lower_bound(fechas_.begin(), fechas_.end(), fecha) -
+                            fechas_.begin());
+}
+
+std::vector<VistaCalendario::Dibujo> VistaCalendario::dibujos_de_linea(const Linea& l) const {
+    std::vector<Dibujo> r;
+    if (l.fila < 0)
+        return r;
+    const FilaCalendario& f = datos_.filas[static_cast<std::size_t>(l.fila)];
+    const int y = ALTO_ENCABEZADO + l.y - verticalScrollBar()->value();
+    const int ad = ancho_dia();
+    for (const auto& b : f.reservas) {
+        const int d0 = dia_de(b.desde);
+        const int d1 = dia_de(b.hasta);
+        r.push_back(
+            {&b, QRect(x_de(d0) + 2, y + MARGEN_BARRA, (d1 - d0) * ad - 4, ALTO_BARRA), false});
+    }
+    // The marks of one day side by side, centred in its cell, under the bars.
+    const int y_marca = y + MARGEN_BARRA + ALTO_BARRA + 3;
+    for (std::size_t i = 0; i < f.marcas_dia.size();) {
+        std::size_t fin = i;
+        while (fin < f.marcas_dia.size() && f.marcas_dia[fin].desde == f.marcas_dia[i].desde)
+            ++fin;
+        const int n = static_cast<int>(fin - i);
+        const int ancho = std::max(2, std::min(ANCHO_MARCA, (ad - 8 - ENTRE_MARCAS * (n - 1)) / n));
+        const int total = n * ancho + ENTRE_MARCAS * (n - 1);
+        const int x0 = x_de(dia_de(f.marcas_dia[i].desde)) + (ad - total) / 2;
+        for (int k = 0; k < n; ++k)
+            r.push_back({&f.marcas_dia[i + static_cast<std::size_t>(k)],
+                         QRect(x0 + k * (ancho + ENTRE_MARCAS), y_marca, ancho, ALTO_MARCA), true});
+        i = fin;
+    }
+    return r;
+}
+
+std::vector<VistaCalendario::Dibujo> VistaCalendario::dibujos(std::int64_t habitacion_id) const {
+    for (const auto& l : lineas_)
+        if (l.fila >= 0 &&
+            datos_.filas[static_cast<std::size_t>(l.fila)].habitacion.id == habitacion_id)
+            return dibujos_de_linea(l);
+    return {};
 }
 
 std::optional<VistaCalendario::Celda> VistaCalendario::seleccionada() const {
@@ -156,8 +211,14 @@ std::optional<VistaCalendario::Celda> VistaCalendario::celda_en(const QPoint& pu
     const int x = punto.x() - ANCHO_CABECERA + horizontalScrollBar()->value();
     const int y = punto.y() - ALTO_ENCABEZADO + verticalScrollBar()->value();
     for (const auto& l : lineas_)
-        if (l.fila >= 0 && y >= l.y && y < l.y + ALTO_FILA)
-            return celda(l.fila, x / ancho_dia());
+        if (l.fila >= 0 && y >= l.y && y < l.y + ALTO_FILA) {
+            auto c = celda(l.fila, x / ancho_dia());
+            if (c)
+                for (const auto& d : dibujos_de_linea(l))
+                    if (d.marca && d.zona.contains(punto))
+                        c->marca = d.estadia;
+            return c;
+        }
     return std::nullopt;
 }
 
@@ -169,9 +230,9 @@ std::optional<QPoint> VistaCalendario::centro_de(std::int64_t habitacion_id,
     for (const auto& l : lineas_)
         if (l.fila >= 0 &&
             datos_.filas[static_cast<std::size_t>(l.fila)].habitacion.id == habitacion_id)
-            return QPoint(ANCHO_CABECERA + static_cast<int>(d - fechas_.begin()) * ancho_dia() +
-                              ancho_dia() / 2 - horizontalScrollBar()->value(),
-                          ALTO_ENCABEZADO + l.y + ALTO_FILA / 2 - verticalScrollBar()->value());
+            return QPoint(x_de(static_cast<int>(d - fechas_.begin())) + ancho_dia() / 2,
+                          ALTO_ENCABEZADO + l.y + MARGEN_BARRA + ALTO_BARRA / 2 -
+                              verticalScrollBar()->value());
     return std::nullopt;
 }
 
@@ -189,6 +250,10 @@ QString VistaCalendario::color_barra(const BarraCalendario& b, const std::string
     return color_estado(estado_dia::RESERVADA_FUTURA);
 }
 
+QString VistaCalendario::color_marca() {
+    return QString::fromUtf8(COLOR_MARCA);
+}
+
 QString VistaCalendario::texto_ayuda(const Celda& c) const {
     const FilaCalendario* fila = nullptr;
     for (const auto& f : datos_.filas)
@@ -197,6 +262,16 @@ QString VistaCalendario::texto_ayuda(const Celda& c) const {
     if (!fila)
         return {};
     const QString hab = QStringLiteral("Habitación ") + q(fila->habitacion.numero);
+    // The stays that left that day without a night, after what the night holds.
+    QString dia_sin_noche;
+    for (const BarraCalendario* m : c.marcas)
+        dia_sin_noche +=
+            QStringLiteral("\nEntró y salió el mismo día: %1 %2").arg(q(m->nombre), q(m->apellido));
+    if (const BarraCalendario* m = c.marca)
+        return QStringLiteral("%1 %2\n%3 · Finalizada sin noche\nLlegó y se retiró el %4\n"
+                              "Personas: %5\nSaldo: %6")
+            .arg(q(m->nombre), q(m->apellido), hab, q(desde_db(m->fecha_entrada)),
+                 QString::number(m->cantidad_personas), q(pesos(m->saldo)));
     if (const BarraCalendario* b = c.reserva) {
         QString estado = q(b->estado);
         if (b->estado == "RESERVADA")
@@ -205,18 +280,25 @@ QString VistaCalendario::texto_ayuda(const Celda& c) const {
             estado = QStringLiteral("Alojado (check-in)");
         else if (b->estado == "FINALIZADA")
             estado = QStringLiteral("Finalizada");
-        return QStringLiteral("%1 %2\n%3 · %4\nCheck-in: %5\nCheck-out: %6\nPersonas: %7\n"
-                              "Saldo: %8")
-            .arg(q(b->nombre), q(b->apellido), hab, estado, q(desde_db(b->fecha_entrada)),
-                 q(desde_db(b->fecha_salida)), QString::number(b->cantidad_personas),
-                 q(pesos(b->saldo)));
+        QString t = QStringLiteral("%1 %2\n%3 · %4\nCheck-in: %5\nCheck-out: %6\nPersonas: %7\n"
+                                   "Saldo: %8")
+                        .arg(q(b->nombre), q(b->apellido), hab, estado,
+                             q(desde_db(b->fecha_entrada)), q(desde_db(b->fecha_salida)),
+                             QString::number(b->cantidad_personas), q(pesos(b->saldo)));
+        // A stay moved between rooms: the nights it spent in this one.
+        if (b->desde != b->fecha_entrada || b->hasta != b->fecha_salida)
+            t += QStringLiteral("\nEn esta habitación: del %1 al %2")
+                     .arg(q(desde_db(b->desde)), q(desde_db(b->hasta)));
+        return t + dia_sin_noche;
     }
     if (const BloqueoCalendario* f = c.bloqueo)
         return QStringLiteral("%1 · Fuera de servicio\nDesde: %2\nHasta: %3\nMotivo: %4")
-            .arg(hab, q(desde_db(f->fecha_desde)),
-                 f->fecha_hasta ? q(desde_db(*f->fecha_hasta)) : QStringLiteral("sin fecha de fin"),
-                 q(f->motivo));
-    QString t = hab + QStringLiteral(" · libre el ") + q(desde_db(c.fecha));
+                   .arg(hab, q(desde_db(f->fecha_desde)),
+                        f->fecha_hasta ? q(desde_db(*f->fecha_hasta))
+                                       : QStringLiteral("sin fecha de fin"),
+                        q(f->motivo)) +
+               dia_sin_noche;
+    QString t = hab + QStringLiteral(" · libre el ") + q(desde_db(c.fecha)) + dia_sin_noche;
     if (fila->motivo_revision)
         t += QStringLiteral("\nPendiente de revisión: ") + q(*fila->motivo_revision);
     return t + QStringLiteral("\nDoble clic o Enter: nueva reserva");
@@ -330,14 +412,8 @@ void VistaCalendario::paintEvent(QPaintEvent*) {
     const int w = viewport()->width();
     const int h = viewport()->height();
     const int ad = ancho_dia();
-    const int sx = horizontalScrollBar()->value();
     const int sy = verticalScrollBar()->value();
     p.fillRect(viewport()->rect(), QColor(FONDO));
-    const auto x_de = [&](int dia) { return ANCHO_CABECERA + dia * ad - sx; };
-    const auto dia_de = [&](const std::string& fecha) {
-        return static_cast<int>(std::lower_bound(fechas_.begin(), fechas_.end(), fecha) -
-                                fechas_.begin());
-    };
     const int dia_hoy =
         static_cast<int>(std::find(fechas_.begin(), fechas_.end(), hoy_) - fechas_.begin());
     const QFont normal = fuente(12);
@@ -385,12 +461,17 @@ void VistaCalendario::paintEvent(QPaintEvent*) {
                 p.drawText(etiqueta, Qt::AlignCenter, texto);
             }
         }
-        for (const auto& b : f.reservas) {
-            const int d0 = dia_de(b.fecha_entrada);
-            const int d1 = dia_de(b.fecha_salida);
-            const QRect r(x_de(d0) + 2, y + 4, (d1 - d0) * ad - 4, ALTO_FILA - 8);
+        for (const auto& dibujo : dibujos_de_linea(l)) {
+            const BarraCalendario& b = *dibujo.estadia;
+            const QRect& r = dibujo.zona;
             p.setRenderHint(QPainter::Antialiasing, true);
             p.setPen(Qt::NoPen);
+            if (dibujo.marca) { // a day without a night: a small mark under the bars
+                p.setBrush(QColor(COLOR_MARCA));
+                p.drawRoundedRect(r, 2, 2);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                continue;
+            }
             p.setBrush(QColor(color_barra(b, hoy_)));
             p.drawRoundedRect(r, 5, 5);
             p.setRenderHint(QPainter::Antialiasing, false);

@@ -1,11 +1,14 @@
 #pragma once
 // The occupancy calendar's grid, painted in one widget: rooms by floor down
-// the left, days across the top, one bar per stay, out-of-service periods
-// hatched. A cell is selected with the mouse or the arrow keys; a double
-// click or Enter opens what the cell holds.
+// the left, days across the top, one bar per stay and room, out-of-service
+// periods hatched, and a small mark under the bars for a stay that left on
+// its arrival day (it never covers the night's guest). A cell is selected
+// with the mouse or the arrow keys; a double click or Enter opens what the
+// cell holds.
 #include "hotel_service/calendario.h"
 
 #include <QAbstractScrollArea>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +23,11 @@ class VistaCalendario : public QAbstractScrollArea {
 public:
     static constexpr int ANCHO_CABECERA = 150;
     static constexpr int ALTO_ENCABEZADO = 46;
-    static constexpr int ALTO_FILA = 30;
+    static constexpr int ALTO_FILA = 36;
+    // A bar's band in its row, and the day marks' band under it.
+    static constexpr int MARGEN_BARRA = 3;
+    static constexpr int ALTO_BARRA = 22;
+    static constexpr int ALTO_MARCA = 6;
     static constexpr int ALTO_PISO = 26;
     static constexpr int ANCHO_MINIMO_DIA = 40;
 
@@ -32,13 +39,26 @@ public:
     void mostrar(CalendarioOcupacion datos, std::string hoy);
     const CalendarioOcupacion& datos() const { return datos_; }
 
-    // What a cell holds.
+    // What a cell holds: the night's stay, an out-of-service period, and the
+    // stays that left that day without a night. `marca` is the day mark under
+    // the pointer (only for a cell found by a point).
     struct Celda {
         std::int64_t habitacion_id = 0;
         std::string fecha;
         const BarraCalendario* reserva = nullptr;
         const BloqueoCalendario* bloqueo = nullptr;
+        std::vector<const BarraCalendario*> marcas;
+        const BarraCalendario* marca = nullptr;
     };
+    // Where one stay of a row is drawn, in viewport coordinates.
+    struct Dibujo {
+        const BarraCalendario* estadia = nullptr;
+        QRect zona;
+        bool marca = false; // a day mark rather than a bar
+    };
+    // The bars and day marks of a room's row, as painted (empty when the
+    // room is not shown).
+    std::vector<Dibujo> dibujos(std::int64_t habitacion_id) const;
     // The selected cell (room row and day), if any.
     std::optional<Celda> seleccionada() const;
     // Selects the cell of that room and day when they are shown.
@@ -52,6 +72,8 @@ public:
 
     // Colour of a stay's bar: the room map's colours by state.
     static QString color_barra(const BarraCalendario& b, const std::string& hoy);
+    // Colour of a day mark.
+    static QString color_marca();
 
     // Run on a double click or Enter.
     std::function<void(const Celda&)> al_activar;
@@ -80,6 +102,10 @@ private:
     void marcar_en(const QPoint& punto);
     std::optional<Celda> celda(int fila, int dia) const;
     int linea_de_fila(int fila) const;
+    std::vector<Dibujo> dibujos_de_linea(const Linea& l) const;
+    // The left edge of a day's column in the viewport, and the column of a date.
+    int x_de(int dia) const;
+    int dia_de(const std::string& fecha) const;
 
     CalendarioOcupacion datos_;
     std::string hoy_;

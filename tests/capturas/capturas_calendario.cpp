@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
     const auto h301 = habitacion("301", "3", "Doble");
     const auto h302 = habitacion("302", "3", "Doble");
     const auto h303 = habitacion("303", "3", "Familiar");
+    // On the list since January of last year, so that the figures' months are whole.
+    quendal::bloque([](quendal::ClosingConnection& con) {
+        const int anio = static_cast<int>(quendal::hoy().year()) - 1;
+        con.ejecutar("UPDATE altas_habitacion SET fecha_alta = ?",
+                     {std::to_string(anio) + "-01-01"});
+    });
 
     pasada(h101, -12, -8, "Marta", "Quiroga", "FINALIZADA");
     pasada(h101, -2, 3, "Ana", "Pérez", "CHECK-IN");
@@ -122,6 +128,11 @@ int main(int argc, char** argv) {
     reservar(h104, 2, 4, "Rocío", "Ibáñez", 13000000);
     reservar(h104, 4, 10, "Tomás", "Aguirre", 39000000);
     reservar(h105, 1, 3, "Elsa", "Ruiz", 13000000);
+    // Checked in and out today: a day mark under the night's bar.
+    const auto de_paso = reservar(h105, 0, 1, "Iván", "Soto", 6500000);
+    hotel.checkin(de_paso, 0, "Efectivo", true);
+    hotel.checkout(de_paso);
+    reservar(h105, 0, 1, "Gael", "Ibarra", 6500000);
     reservar(h105, 10, 15, "Walter", "Paz", 32500000);
     pasada(h201, -3, 2, "Gustavo", "Rey", "CHECK-IN");
     reservar(h201, 2, 5, "Valeria", "Castro", 19500000);

@@ -127,7 +127,8 @@ TEST_F(BaseDatos, las_tablas_coinciden_columna_por_columna) {
                                                  {"motivo", "TEXT", 1, "", 0},
                                                  {"observaciones", "TEXT", 0, "''", 0},
                                                  {"activo", "INTEGER", 1, "1", 0},
-                                                 {"creado_en", "TEXT", 1, AHORA, 0}}));
+                                                 {"creado_en", "TEXT", 1, AHORA, 0},
+                                                 {"cerrado_en", "TEXT", 0, "", 0}}));
     EXPECT_EQ(columnas(*c, "revision_habitaciones"),
               (V{{"id", "INTEGER", 0, "", 1},
                  {"habitacion_id", "INTEGER", 1, "", 0},
@@ -136,6 +137,10 @@ TEST_F(BaseDatos, las_tablas_coinciden_columna_por_columna) {
                  {"activo", "INTEGER", 1, "1", 0},
                  {"creado_en", "TEXT", 1, AHORA, 0},
                  {"cerrado_en", "TEXT", 0, "", 0}}));
+    EXPECT_EQ(columnas(*c, "altas_habitacion"), (V{{"id", "INTEGER", 0, "", 1},
+                                                   {"habitacion_id", "INTEGER", 1, "", 0},
+                                                   {"fecha_alta", "TEXT", 1, "", 0},
+                                                   {"fecha_baja", "TEXT", 0, "", 0}}));
 }
 
 TEST_F(BaseDatos, los_indices_y_las_referencias_son_los_previstos) {

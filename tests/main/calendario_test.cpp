@@ -5,9 +5,12 @@
 #include "ventanas_seguras/selector_fecha.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace {
 
@@ -71,6 +74,58 @@ TEST_F(CalendarioPagina, doble_clic_en_una_barra_abre_la_reserva) {
                     ->toPlainText()
                     .contains("Ana Pérez"));
     EXPECT_EQ(ventana("nuevaReservaVentana"), nullptr);
+}
+
+TEST_F(CalendarioPagina, quien_se_fue_el_dia_que_llego_se_dibuja_como_marca_sin_tapar_la_noche) {
+    const auto h = habitacion("101");
+    const auto de_paso = reservar(h, 0, 2, "Ana Paso");
+    hotel_.checkin(de_paso);
+    hotel_.checkout(de_paso); // the same day
+    const auto noche = reservar(h, 0, 3, "Bruno Noche");
+    hotel_.checkin(noche);
+    Quendal v(duenio_);
+    abrir(v);
+    auto* c = vista(v);
+    ASSERT_NE(c, nullptr);
+
+    const auto dibujos = c->dibujos(h);
+    ASSERT_EQ(dibujos.size(), 2u);
+    const auto& barra = dibujos[0];
+    const auto& marca = dibujos[1];
+    ASSERT_FALSE(barra.marca);
+    ASSERT_TRUE(marca.marca);
+    EXPECT_EQ(barra.estadia->id, noche);
+    EXPECT_EQ(marca.estadia->id, de_paso);
+    EXPECT_FALSE(barra.zona.intersects(marca.zona));
+    // The mark sits in today's cell, under the night's bar.
+    const QPoint hoy = *c->centro_de(h, dia(0));
+    EXPECT_LT(std::abs(marca.zona.center().x() - hoy.x()), 2);
+    EXPECT_GE(marca.zona.top(), barra.zona.bottom());
+
+    // Both are painted with their own colours.
+    const QImage imagen = c->viewport()->grab().toImage();
+    EXPECT_EQ(imagen.pixelColor(barra.zona.right() - 6, barra.zona.center().y()),
+              QColor(VistaCalendario::color_barra(*barra.estadia, dia(0))));
+    EXPECT_EQ(imagen.pixelColor(marca.zona.center()), QColor(VistaCalendario::color_marca()));
+
+    // Pointing at the mark tells and opens the stay that left; the cell's night is the guest's.
+    const auto celda = c->celda_en(marca.zona.center());
+    ASSERT_TRUE(celda);
+    EXPECT_EQ(celda->reserva->id, noche);
+    ASSERT_NE(celda->marca, nullptr);
+    EXPECT_EQ(celda->marca->id, de_paso);
+    EXPECT_TRUE(c->texto_ayuda(*celda).startsWith(
+        "Ana Paso\nHabitación 101 · Finalizada sin noche\nLlegó y se retiró el 20/06/2024"))
+        << c->texto_ayuda(*celda).toStdString();
+    EXPECT_TRUE(c->texto_ayuda(*c->celda_en(hoy))
+                    .contains("Bruno Noche\nHabitación 101 · Alojado (check-in)"));
+    EXPECT_TRUE(c->texto_ayuda(*c->celda_en(hoy)).endsWith("Entró y salió el mismo día: Ana Paso"));
+    QTest::mouseDClick(c->viewport(), Qt::LeftButton, Qt::NoModifier, marca.zona.center());
+    procesar_eventos();
+    auto* detalle = ventana("detalleReservaVentana");
+    ASSERT_NE(detalle, nullptr);
+    EXPECT_TRUE(
+        detalle->findChild<QPlainTextEdit*>("detalleTextEdit")->toPlainText().contains("Paso"));
 }
 
 TEST_F(CalendarioPagina, enter_en_un_dia_libre_abre_la_nueva_reserva_con_habitacion_y_llegada) {

@@ -12,6 +12,9 @@
 #include <QComboBox>
 #include <QSpinBox>
 
+#include <chrono>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -23,10 +26,22 @@ using pruebas::procesar_eventos;
 
 class OcupacionIngresos : public pruebas::Recepcion {
 protected:
+    // Two rooms on the list since New Year's Day (the clock comes back to today).
+    std::pair<std::int64_t, std::int64_t> dos_habitaciones() {
+        using namespace std::chrono;
+        const auto anio_nuevo =
+            system_clock::time_point(sys_days{Fecha{year{2024}, month{1}, day{1}}} + hours{12});
+        fijar_reloj([anio_nuevo] { return anio_nuevo; });
+        const auto a = habitacion("101");
+        const auto b = habitacion("102");
+        const auto mediodia =
+            system_clock::time_point(sys_days{Fecha{year{2024}, month{6}, day{20}}} + hours{12});
+        fijar_reloj([mediodia] { return mediodia; });
+        return {a, b};
+    }
     // June 2024 (today is the 20th): two rooms, a stay of four nights.
     void junio() {
-        const auto h = habitacion("101");
-        habitacion("102");
+        const auto h = dos_habitaciones().first;
         const auto id = reservar(h, -5, -1, "Ana García", 4000000);
         bloque([&](ClosingConnection& con) {
             con.ejecutar("UPDATE reservas SET estado = 'FINALIZADA', checkout_real = ?"
@@ -77,8 +92,11 @@ TEST_F(OcupacionIngresos, pdf_y_csv_se_guardan_donde_se_elige) {
     junio();
     Quendal v(duenio_);
     v.mostrar_ocupacion_ingresos();
-    const auto pdf = carpeta_.ruta() / "junio";
-    const auto csv = carpeta_.ruta() / "junio.csv";
+    // A folder named with an accent, as the owner's may be.
+    const auto carpeta = carpeta_.ruta() / "Martín";
+    std::filesystem::create_directory(carpeta);
+    const auto pdf = carpeta / "junio";
+    const auto csv = carpeta / "junio.csv";
     dialogos_.elegir_archivo(QString::fromStdString(pdf.string()));
     dialogos_.elegir_archivo(QString::fromStdString(csv.string()));
     pulsar(v.area(), "pdfButton");
@@ -95,6 +113,24 @@ TEST_F(OcupacionIngresos, pdf_y_csv_se_guardan_donde_se_elige) {
     EXPECT_TRUE(leido.contiene("6,67 %"));
     EXPECT_EQ(leer_bytes(csv),
               texto_csv(csv_cifras("Junio 2024", EstadisticasService().cifras_mes(2024, 6))));
+}
+
+TEST_F(OcupacionIngresos, cifras_que_superan_los_64_bits_llegan_al_usuario_con_una_frase_clara) {
+    const auto [a, b] = dos_habitaciones();
+    // Two stays on the same June nights whose shares add up past 64 bits.
+    reservar(a, -5, -4, "Ana García", std::numeric_limits<std::int64_t>::max() - 5);
+    reservar(b, -5, -4, "Luis Paz", 10);
+    Quendal v(duenio_);
+    v.mostrar_ocupacion_ingresos();
+    EXPECT_EQ(dialogos_.de_tipo("error"),
+              (std::vector<Mostrado>{
+                  {"error", "Error",
+                   "Las cifras del período superan el máximo que el programa puede sumar."}}));
+    // Another month still adds up.
+    dialogos_.olvidar();
+    v.area()->findChild<QComboBox*>("mesComboBox")->setCurrentIndex(7);
+    procesar_eventos();
+    EXPECT_TRUE(dialogos_.de_tipo("error").empty());
 }
 
 TEST_F(OcupacionIngresos, sin_caja_historico_no_hay_boton_ni_pagina) {
