@@ -118,7 +118,7 @@ CopiaGuardada copia(const Fecha& f, const char* motivo = MOTIVO_DIARIA,
                     const char* estado = ESTADO_VERIFICADA, const char* sufijo = "") {
     const std::string dia = a_db(f);
     return {fs::path("hotel_" + dia + "_12-00-00" + sufijo + ".db"), dia + " 12:00:00", 1000,
-            motivo, estado};
+            motivo, estado, ""};
 }
 
 std::set<std::string> quedan(const std::vector<CopiaGuardada>& copias, const Fecha& hoy) {
@@ -245,7 +245,9 @@ TEST_F(Copias, restaurar_trae_las_filas_de_la_copia_y_guarda_la_actual_aparte) {
     EXPECT_THROW(restaurar_copia(*r.ruta, Usuario{id, "ana", "Ana", ROL_EMPLEADO}), ErrorPermiso);
     EXPECT_EQ(huespedes_en(DB_PATH()), (std::vector<std::string>{"Antes", "Después"}));
 
-    const fs::path aparte = restaurar_copia(*r.ruta, duenio_);
+    const Restauracion hecha = restaurar_copia(*r.ruta, duenio_);
+    EXPECT_FALSE(hecha.aparte_danada);
+    const fs::path aparte = hecha.aparte;
     EXPECT_EQ(huespedes_en(DB_PATH()), (std::vector<std::string>{"Antes"}));
     EXPECT_EQ(huespedes_en(aparte), (std::vector<std::string>{"Antes", "Después"}));
     EXPECT_TRUE(integridad_correcta(DB_PATH()));
