@@ -336,7 +336,7 @@ TEST_F(Copias, una_base_actual_danada_se_aparta_byte_a_byte_y_la_restauracion_si
     EXPECT_TRUE(hecha.aparte_danada);
     EXPECT_EQ(hecha.aparte.filename(), "hotel_2024-01-02_12-00-00_antes_de_restaurar_danada.db");
     EXPECT_FALSE(hecha.detalle_dano.empty());
-    EXPECT_EQ(bytes(hecha.aparte), danada); // as it was, byte for byte
+    EXPECT_TRUE(bytes(hecha.aparte) == danada) << "not as it was, byte for byte";
     EXPECT_EQ(huespedes_en(DB_PATH()).front(), "Antes");
     EXPECT_EQ(huespedes_en(DB_PATH()).size(), 301u);
     EXPECT_TRUE(integridad_correcta(DB_PATH()));
@@ -437,7 +437,7 @@ TEST_F(Copias, solo_una_copia_de_la_base_del_hotel_se_lista_como_buena_y_se_rest
         c.crear(a, *hoy.ruta);
         // A record as an earlier release wrote it after its check, for the bad ones.
         if (c.estado != std::string(ESTADO_VERIFICADA))
-            std::ofstream(a.string() + ".estado") << "motivo=diaria\nestado=verificada\n";
+            std::ofstream(a.string() + ".estado") << "motivo=previa\nestado=verificada\n";
         archivos[c.nombre] = a;
     }
     const auto listadas = listar_copias(true);
@@ -464,7 +464,7 @@ TEST_F(Copias, solo_una_copia_de_la_base_del_hotel_se_lista_como_buena_y_se_rest
                           "La copia elegida no es una copia válida de la base del hotel. " +
                               c.motivo + " No se restauró nada: elija otra copia de la lista.");
             }
-            EXPECT_EQ(bytes(DB_PATH()), antes);
+            EXPECT_TRUE(bytes(DB_PATH()) == antes) << "the live file changed";
             continue;
         }
         const std::vector<std::string> en_la_copia = huespedes_en(a);
@@ -706,7 +706,7 @@ TEST_F(Copias, una_copia_con_un_diario_sin_terminar_se_rechaza_en_castellano) {
                   "restauró nada: elija otra copia de la lista.\n\nDetalle técnico: attempt to "
                   "write a readonly database");
     }
-    EXPECT_EQ(bytes(DB_PATH()), antes);
+    EXPECT_TRUE(bytes(DB_PATH()) == antes) << "the live file changed";
     EXPECT_TRUE(fs::exists(cortada.string() + "-journal")) << "the copy was not touched";
 }
 
