@@ -49,12 +49,6 @@ struct CierreSqlite {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
 
-bool cifras(std::string_view t) {
-    return !t.empty() && t.size() <= 10 && std::all_of(t.begin(), t.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
 // "hotel_YYYY-MM-DD_HH-MM-SS[_suffix].db" gives "YYYY-MM-DD HH:MM:SS".
 std::optional<std::string> fecha_de_nombre(const std::string& nombre) {
     constexpr std::string_view PREFIJO = "hotel_";
@@ -166,9 +160,9 @@ std::optional<unsigned long> proceso_restaurando(std::string_view nombre) {
     nombre.remove_prefix(base.size());
     if (nombre.empty())
         return 0ul;
-    if (!nombre.starts_with("-") || !cifras(nombre.substr(1)))
+    if (!nombre.starts_with("-"))
         return std::nullopt;
-    return std::stoul(std::string(nombre.substr(1)));
+    return numero_de_proceso(nombre.substr(1));
 }
 
 // Whether `final`, the name a temporary file was to get, is one the program

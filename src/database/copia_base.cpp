@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <charconv>
 #include <fstream>
 #include <vector>
 
@@ -16,10 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool solo_cifras(std::string_view t) {
-    return !t.empty() && t.size() <= 10 &&
-           std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+} // namespace
+
+std::optional<unsigned long> numero_de_proceso(std::string_view texto) {
+    unsigned long n = 0;
+    const char* fin = texto.data() + texto.size();
+    const auto [resto, error] = std::from_chars(texto.data(), fin, n);
+    if (texto.empty() || error != std::errc() || resto != fin)
+        return std::nullopt;
+    return n;
 }
+
+namespace {
 
 std::string nombre_utf8(const fs::path& ruta) {
     const std::u8string u = ruta.filename().u8string();
@@ -80,11 +88,11 @@ std::optional<NombreTemporal> leer_nombre_temporal(std::string_view nombre) {
     const auto guion = sello.find('-');
     if (guion == std::string_view::npos)
         return std::nullopt;
-    const std::string_view id = sello.substr(0, guion);
+    const auto id = numero_de_proceso(sello.substr(0, guion));
     const std::string_view orden = sello.substr(guion + 1);
-    if (!solo_cifras(id) || (!solo_cifras(orden) && orden != "registro"))
+    if (!id || (!numero_de_proceso(orden) && orden != "registro"))
         return std::nullopt;
-    return NombreTemporal{std::string(nombre.substr(0, punto)), std::stoul(std::string(id))};
+    return NombreTemporal{std::string(nombre.substr(0, punto)), *id};
 }
 
 void copiar_archivo_tal_cual(const fs::path& origen, const fs::path& destino) {

@@ -48,6 +48,9 @@ unsigned long id_proceso();
 // "{destino}.{id}-{n}.parcial".
 std::filesystem::path ruta_temporal_copia(const std::filesystem::path& destino);
 
+// A process identifier written in a file name: digits only, within range.
+std::optional<unsigned long> numero_de_proceso(std::string_view texto);
+
 // What a temporary file name tells: the name the file was to get and the
 // process that wrote it.
 struct NombreTemporal {
