@@ -94,9 +94,8 @@ std::string una_linea(std::string texto) {
 }
 
 // Written beside, flushed, then renamed: a record is whole or absent.
-void escribir_registro(const fs::path& copia, const std::string& motivo,
-                       const std::string& estado, const std::string& detalle = "",
-                       bool completa = false) {
+void escribir_registro(const fs::path& copia, const std::string& motivo, const std::string& estado,
+                       const std::string& detalle = "", bool completa = false) {
     const fs::path destino = ruta_registro(copia);
     const fs::path temporal = ruta_temporal_copia(destino);
     try {
@@ -123,8 +122,7 @@ void escribir_registro(const fs::path& copia, const std::string& motivo,
     sincronizar_carpeta(destino.parent_path());
 }
 
-void escribir_revision(const fs::path& copia, const std::string& motivo,
-                       const RevisionCopia& r) {
+void escribir_revision(const fs::path& copia, const std::string& motivo, const RevisionCopia& r) {
     escribir_registro(copia, motivo, r.estado,
                       r.tecnico.empty() ? r.motivo : r.motivo + " (" + r.tecnico + ")", true);
 }
@@ -281,8 +279,8 @@ class Lector {
 public:
     explicit Lector(const fs::path& archivo) {
         sqlite3* crudo = nullptr;
-        codigo_ = sqlite3_open_v2(ruta_utf8(archivo).c_str(), &crudo, SQLITE_OPEN_READONLY,
-                                  nullptr);
+        codigo_ =
+            sqlite3_open_v2(ruta_utf8(archivo).c_str(), &crudo, SQLITE_OPEN_READONLY, nullptr);
         db_.reset(crudo);
         if (db_)
             sqlite3_extended_result_codes(db_.get(), 1);
@@ -292,7 +290,8 @@ public:
     bool abierto() const { return codigo_ == SQLITE_OK; }
     // The rows of the first column of `sql` (one text parameter at most), or
     // nothing on failure.
-    std::optional<std::vector<std::string>> filas(const char* sql, const char* parametro = nullptr) {
+    std::optional<std::vector<std::string>> filas(const char* sql,
+                                                  const char* parametro = nullptr) {
         sqlite3_stmt* s = nullptr;
         int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &s, nullptr);
         std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> sentencia(s, &sqlite3_finalize);
@@ -386,9 +385,8 @@ RevisionCopia revisar_copia(const fs::path& archivo, bool integridad) {
         }
         for (const char* c : t.columnas)
             if (std::find(columnas->begin(), columnas->end(), c) == columnas->end())
-                return no_valida(std::string("Su tabla «") + t.nombre +
-                                 "» no tiene la columna «" + c +
-                                 "», que Quendal necesita y no puede agregar.");
+                return no_valida(std::string("Su tabla «") + t.nombre + "» no tiene la columna «" +
+                                 c + "», que Quendal necesita y no puede agregar.");
     }
     if (integridad) {
         const auto filas = l.filas("PRAGMA integrity_check");
@@ -664,12 +662,12 @@ Restauracion restaurar_copia(const fs::path& copia, const std::optional<Usuario>
     exigir_admin(actor);
     const RevisionCopia revision = revisar_copia(copia);
     if (!revision.buena())
-        throw ErrorValidacion(con_tecnico(
-            (revision.estado == ESTADO_NO_VALIDA
-                 ? "La copia elegida no es una copia válida de la base del hotel. "
-                 : "La copia elegida no se puede restaurar. ") +
-                revision.motivo + " No se restauró nada: elija otra copia de la lista.",
-            revision.tecnico));
+        throw ErrorValidacion(
+            con_tecnico((revision.estado == ESTADO_NO_VALIDA
+                             ? "La copia elegida no es una copia válida de la base del hotel. "
+                             : "La copia elegida no se puede restaurar. ") +
+                            revision.motivo + " No se restauró nada: elija otra copia de la lista.",
+                        revision.tecnico));
     // The current file, aside first: the restore can be undone from the list.
     const Restauracion r = apartar_base_actual();
 

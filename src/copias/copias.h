@@ -123,7 +123,8 @@ struct Restauracion {
 // first (through the online backup; byte for byte when it is damaged), the
 // chosen copy is written beside the live file, checked again and renamed over
 // it. A failure at any step leaves the live file as it was.
-Restauracion restaurar_copia(const std::filesystem::path& copia, const std::optional<Usuario>& actor);
+Restauracion restaurar_copia(const std::filesystem::path& copia,
+                             const std::optional<Usuario>& actor);
 
 // Removes what copies and restores cut short left behind in data/ and
 // backups/: the temporary files of copies and records, their journals and a

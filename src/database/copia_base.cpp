@@ -14,10 +14,6 @@ namespace quendal {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-} // namespace
-
 std::optional<unsigned long> numero_de_proceso(std::string_view texto) {
     unsigned long n = 0;
     const char* fin = texto.data() + texto.size();
@@ -140,8 +136,7 @@ fs::path copia_antes_de_cambio() {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(BACKUP_DIR(), ec)) {
             const std::string nombre = nombre_utf8(e.path());
-            if (!nombre.starts_with("hotel_") || !nombre.ends_with(".db") ||
-                !e.is_regular_file(ec))
+            if (!nombre.starts_with("hotel_") || !nombre.ends_with(".db") || !e.is_regular_file(ec))
                 continue;
             // Automatic copies are pruned in time: they never stand for this one.
             const auto registro = leer_registro(e.path());

@@ -411,8 +411,7 @@ void init_db() {
         // The file says whose it is (older files gain it here).
         if (con.consultar_uno("PRAGMA application_id")->entero("application_id") !=
             ID_APLICACION_QUENDAL)
-            con.ejecutar_script("PRAGMA application_id = " +
-                                std::to_string(ID_APLICACION_QUENDAL));
+            con.ejecutar_script("PRAGMA application_id = " + std::to_string(ID_APLICACION_QUENDAL));
         con.ejecutar_script(ESQUEMA_HOTEL);
         if (falta.primera_version)
             con.ejecutar_script(

@@ -16,8 +16,8 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -177,8 +177,8 @@ TEST(Arranque, al_arrancar_se_borran_los_restos_de_copias_y_restauraciones_corta
     for (const auto& lista : {restos, del_duenio})
         for (const fs::path& p : lista)
             std::ofstream(p) << "x";
-    const Salida s = ejecutar_copia(tmp.ruta(), tmp.ruta(),
-                                    [&] { return fs::exists(data / "hotel.db"); });
+    const Salida s =
+        ejecutar_copia(tmp.ruta(), tmp.ruta(), [&] { return fs::exists(data / "hotel.db"); });
     EXPECT_EQ(s.estado, 0) << s.errores;
     for (const fs::path& p : restos)
         EXPECT_FALSE(fs::exists(p)) << p;

@@ -124,8 +124,12 @@ TEST_F(Copias, un_mes_de_arranques_diarios_deja_las_generaciones) {
 CopiaGuardada copia(const Fecha& f, const char* motivo = MOTIVO_DIARIA,
                     const char* estado = ESTADO_VERIFICADA, const char* sufijo = "") {
     const std::string dia = a_db(f);
-    return {fs::path("hotel_" + dia + "_12-00-00" + sufijo + ".db"), dia + " 12:00:00", 1000,
-            motivo, estado, ""};
+    return {fs::path("hotel_" + dia + "_12-00-00" + sufijo + ".db"),
+            dia + " 12:00:00",
+            1000,
+            motivo,
+            estado,
+            ""};
 }
 
 std::set<std::string> quedan(const std::vector<CopiaGuardada>& copias, const Fecha& hoy) {
@@ -305,7 +309,6 @@ TEST_F(Copias, una_restauracion_que_falla_deja_la_base_actual_igual) {
     }
     EXPECT_EQ(huespedes_en(DB_PATH()), (std::vector<std::string>{"Antes", "Después"}));
 }
-
 
 // Fills the live database with guests whose notes take `kb` KB each.
 void llenar(int cuantos, int kb = 1) {
@@ -532,12 +535,8 @@ TEST_F(Copias, la_segunda_carpeta_conserva_los_archivos_del_duenio_y_solo_pierde
     const std::string copia = "hotel_2023-05-01_12-00-00.db";
     const std::string de_vivo = copia + "." + std::to_string(vivo.id()) + "-1.parcial";
     const std::set<std::string> del_duenio = {
-        "presupuesto.parcial.xlsx",
-        "fotos.parcial",
-        "hotel.parcial",
-        "informe.123-4.parcial.pdf",
-        copia + ".parcial",
-        copia + ".12-x.parcial",
+        "presupuesto.parcial.xlsx",  "fotos.parcial",    "hotel.parcial",
+        "informe.123-4.parcial.pdf", copia + ".parcial", copia + ".12-x.parcial",
     };
     const std::set<std::string> restos = {
         copia + "." + PROCESO_TERMINADO + "-3.parcial",
@@ -655,19 +654,17 @@ TEST_F(Copias, los_avisos_de_la_segunda_carpeta_dicen_en_castellano_que_paso_y_q
              fs::permissions(usb.ruta(), fs::perms::owner_all);
              return r;
          },
-         inicio +
-             "No se pudo crear el archivo de la copia allí: revise que el pendrive siga "
-             "conectado y que se pueda escribir en esa carpeta. La copia quedó igual en "
-             "backups.\n\nDetalle técnico: unable to open database file"},
+         inicio + "No se pudo crear el archivo de la copia allí: revise que el pendrive siga "
+                  "conectado y que se pueda escribir en esa carpeta. La copia quedó igual en "
+                  "backups.\n\nDetalle técnico: unable to open database file"},
         {"pendrive lleno",
          [&] {
              DiscoLleno lleno(usb.ruta());
              return copia_automatica(MotivoCopia::cierre);
          },
-         inicio +
-             "No queda lugar libre allí: libere espacio en esa carpeta (o en el pendrive) o "
-             "elija otra. La copia quedó igual en backups.\n\nDetalle técnico: database or "
-             "disk is full"},
+         inicio + "No queda lugar libre allí: libere espacio en esa carpeta (o en el pendrive) o "
+                  "elija otra. La copia quedó igual en backups.\n\nDetalle técnico: database or "
+                  "disk is full"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

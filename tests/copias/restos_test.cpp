@@ -52,8 +52,8 @@ std::set<std::string> nombres_en(const fs::path& carpeta) {
 }
 
 void fijar_minuto(int minuto) {
-    const auto t = system_clock::time_point(sys_days{year{2024} / 1 / 1} + hours{12} +
-                                            minutes{minuto});
+    const auto t =
+        system_clock::time_point(sys_days{year{2024} / 1 / 1} + hours{12} + minutes{minuto});
     fijar_reloj([t] { return t; });
 }
 
@@ -129,19 +129,17 @@ TEST_F(Restos, las_restauraciones_cortadas_no_dejan_restos_despues_del_arranque)
         "hotel.db.restaurando." + TERMINADO + "-2.parcial-journal",
         "hotel.db.restaurando-" + TERMINADO + "-journal",
     };
-    const std::set<std::string> en_uso = {"hotel.db.restaurando-" + vivo,
-                                          "hotel.db.restaurando-" + vivo + "." + vivo +
-                                              "-1.parcial"};
+    const std::set<std::string> en_uso = {
+        "hotel.db.restaurando-" + vivo, "hotel.db.restaurando-" + vivo + "." + vivo + "-1.parcial"};
     const std::set<std::string> ajenos = {"notas.parcial", "hotel.db.restaurando.txt",
                                           "hotel.db.bak"};
     for (const auto& lista : {de_antes, en_uso, ajenos})
         for (const std::string& n : lista)
             std::ofstream(DATA_DIR() / n) << "x";
     const std::string copia_vieja = "hotel_2023-01-01_12-00-00.db";
-    for (const std::string& n :
-         {copia_vieja + "." + TERMINADO + "-1.parcial", copia_vieja + "." + TERMINADO +
-                                                            "-1.parcial-journal",
-          copia_vieja + ".estado." + TERMINADO + "-registro.parcial"})
+    for (const std::string& n : {copia_vieja + "." + TERMINADO + "-1.parcial",
+                                 copia_vieja + "." + TERMINADO + "-1.parcial-journal",
+                                 copia_vieja + ".estado." + TERMINADO + "-registro.parcial"})
         std::ofstream(BACKUP_DIR() / n) << "x";
 
     preparar_tablas(); // the next start
@@ -208,7 +206,8 @@ TEST_F(Restos, una_actualizacion_cortada_varias_veces_deja_una_sola_copia_previa
             fijar_minuto(intento);
             sqlite3_auto_extension(reinterpret_cast<void (*)()>(matar_al_agregar_columna));
             preparar_tablas();
-        })) << "intento " << intento;
+        })) << "intento "
+            << intento;
         EXPECT_TRUE(fs::exists(DATA_DIR() / "hotel.db-journal")) << "a change cut short";
         EXPECT_EQ(copias_antes_de_finanzas().size(), 1u) << "intento " << intento;
     }

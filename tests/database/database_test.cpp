@@ -395,9 +395,12 @@ TEST_F(BaseDatos, solo_los_nombres_temporales_de_las_copias_se_reconocen_como_re
         std::optional<NombreTemporal> esperado;
     };
     const Caso casos[] = {
-        {"hotel_2024-01-01_12-00-00.db.812-3.parcial", NombreTemporal{"hotel_2024-01-01_12-00-00.db", 812}},
-        {"hotel_2024-01-01_12-00-00.db.812-3.parcial-journal", NombreTemporal{"hotel_2024-01-01_12-00-00.db", 812}},
-        {"hotel_2024-01-01_12-00-00.db.estado.77-registro.parcial", NombreTemporal{"hotel_2024-01-01_12-00-00.db.estado", 77}},
+        {"hotel_2024-01-01_12-00-00.db.812-3.parcial",
+         NombreTemporal{"hotel_2024-01-01_12-00-00.db", 812}},
+        {"hotel_2024-01-01_12-00-00.db.812-3.parcial-journal",
+         NombreTemporal{"hotel_2024-01-01_12-00-00.db", 812}},
+        {"hotel_2024-01-01_12-00-00.db.estado.77-registro.parcial",
+         NombreTemporal{"hotel_2024-01-01_12-00-00.db.estado", 77}},
         {"presupuesto.parcial.xlsx", std::nullopt},
         {"fotos.parcial", std::nullopt},
         {".812-3.parcial", std::nullopt},
