@@ -1,5 +1,6 @@
 #include "arranque/arranque.h"
 
+#include "copias/copias.h"
 #include "database/database.h"
 #include "finanzas/esquema_finanzas.h"
 #include "operaciones/esquema_operaciones.h"
@@ -15,6 +16,7 @@ void preparar_programa(const std::filesystem::path& base) {
 
 void preparar_tablas() {
     comprobar_base_existente(); // a damaged file stops here, untouched and not copied
+    limpiar_restos();           // of copies and restores cut short
     init_db();
     init_finance_db();
     init_operaciones_db();

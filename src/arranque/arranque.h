@@ -11,7 +11,8 @@ void preparar_programa(const std::filesystem::path& base);
 // Prepares the database tables in their fixed order; every step is safe to
 // repeat and each later one takes its own copy before a structural change.
 // An existing file that is damaged or no database is refused first, without
-// being written or copied (ErrorBaseDatos).
+// being written or copied (ErrorBaseDatos); then what copies and restores cut
+// short left behind is removed (limpiar_restos).
 void preparar_tablas();
 
 } // namespace quendal

@@ -31,7 +31,8 @@ inline constexpr const char* MOTIVO_PREVIA = "previa"; // no record: before a st
                                                        // or on demand
 // The result of a copy's check.
 inline constexpr const char* ESTADO_VERIFICADA = "verificada";
-inline constexpr const char* ESTADO_FALLIDA = "fallida";
+inline constexpr const char* ESTADO_FALLIDA = "fallida";     // damaged or unreadable
+inline constexpr const char* ESTADO_NO_VALIDA = "no_valida"; // sound, but not the hotel's database
 inline constexpr const char* ESTADO_PENDIENTE = "pendiente"; // never checked
 
 struct CopiaGuardada {
@@ -40,6 +41,7 @@ struct CopiaGuardada {
     std::uintmax_t tamano = 0;
     std::string motivo;
     std::string estado;
+    std::string detalle; // why it is not good, as the check said
 
     bool verificada() const { return estado == ESTADO_VERIFICADA; }
     // Only automatic copies are ever pruned.
@@ -63,6 +65,35 @@ ResultadoCopia copia_automatica(MotivoCopia motivo);
 // the first problem reported otherwise.
 bool integridad_correcta(const std::filesystem::path& archivo, std::string* detalle = nullptr);
 
+// A table of the hotel's database as this release writes it.
+struct TablaDeLaBase {
+    const char* nombre;
+    // Present in the file of every release (the hotel step's tables): a file
+    // without it is no copy of the hotel. Any other missing table is created
+    // by the upgrade at start.
+    bool siempre;
+    std::vector<const char*> columnas;  // a copy that has the table has these
+    std::vector<const char*> agregadas; // added by the upgrade at start when missing
+};
+
+// Every table of the schema steps, with its columns as they stand today.
+const std::vector<TablaDeLaBase>& tablas_de_la_base();
+
+// What the check of a copy found.
+struct RevisionCopia {
+    std::string estado;  // ESTADO_VERIFICADA, ESTADO_FALLIDA or ESTADO_NO_VALIDA
+    std::string motivo;  // why it is not good: Spanish sentences
+    std::string tecnico; // the database's own words, if any
+    bool buena() const { return estado == ESTADO_VERIFICADA; }
+};
+
+// Checks that `archivo` is a copy of this hotel's database that Quendal can
+// open and bring up to date: a database file whose application_id is this
+// program's (or none, as older files have), with every table and column of
+// tablas_de_la_base() that the upgrade at start cannot add, and (with
+// `integridad`) that passes PRAGMA integrity_check. Never writes the file.
+RevisionCopia revisar_copia(const std::filesystem::path& archivo, bool integridad = true);
+
 // The copies in backups/, newest first. With `revisar`, copies never checked
 // are checked now and their result recorded.
 std::vector<CopiaGuardada> listar_copias(bool revisar = false);
@@ -79,13 +110,27 @@ std::string carpeta_copias_extra();
 // Sets or clears (empty text) the second folder. Administrators only.
 void fijar_carpeta_copias_extra(const std::optional<Usuario>& actor, const std::string& carpeta);
 
+struct Restauracion {
+    std::filesystem::path aparte; // the file replaced, kept in backups/
+    // It failed the check: it was kept byte for byte, as it was, under a
+    // name ending in "_danada".
+    bool aparte_danada = false;
+    std::string detalle_dano; // what the check or the database said of it (technical words)
+};
+
 // Restores `copia` over the live database. Administrators only. The copy is
-// checked, the current file is copied aside into backups/ first, the chosen
-// copy is written beside the live file, checked again and renamed over it.
-// A failure at any step leaves the live file as it was. Returns the path of
-// the copy taken aside.
-std::filesystem::path restaurar_copia(const std::filesystem::path& copia,
-                                      const std::optional<Usuario>& actor);
+// checked (revisar_copia), the current file is copied aside into backups/
+// first (through the online backup; byte for byte when it is damaged), the
+// chosen copy is written beside the live file, checked again and renamed over
+// it. A failure at any step leaves the live file as it was.
+Restauracion restaurar_copia(const std::filesystem::path& copia,
+                             const std::optional<Usuario>& actor);
+
+// Removes what copies and restores cut short left behind in data/ and
+// backups/: the temporary files of copies and records, their journals and a
+// restored file never renamed, by their exact names, and only those of
+// processes that no longer run. Run at start, before the tables.
+void limpiar_restos();
 
 // Test seam: runs after the restored file is written beside the live one
 // and before the rename; an exception from it is a failure of the restore.

@@ -13,6 +13,18 @@
 namespace quendal {
 
 std::string causa_error_base(int codigo) {
+    switch (codigo) {
+    case SQLITE_READONLY_DBMOVED:
+        return "La base de datos fue reemplazada mientras se guardaba este cambio (se restauró "
+               "una copia), así que el cambio no se guardó. Cierre Quendal, vuelva a abrirlo y "
+               "repita el cambio si todavía hace falta.";
+    case SQLITE_READONLY_ROLLBACK:
+        return "El archivo tiene al lado el diario de una escritura que no terminó (un archivo "
+               "terminado en «-journal»), y leerlo exigiría completar o deshacer esa escritura, "
+               "es decir, modificarlo.";
+    default:
+        break;
+    }
     switch (codigo & 0xff) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
@@ -34,6 +46,14 @@ std::string causa_error_base(int codigo) {
     default:
         return {};
     }
+}
+
+std::string texto_error(const std::exception& e) {
+    const auto* base = dynamic_cast<const ErrorBaseDatos*>(&e);
+    const std::string causa = base ? causa_error_base(base->codigo()) : std::string();
+    if (causa.empty())
+        return e.what();
+    return causa + "\n\nDetalle técnico: " + e.what();
 }
 
 bool ErrorBaseDatos::es_bloqueo() const {

@@ -27,8 +27,15 @@ private:
 
 // A Spanish sentence for the common causes of a database failure (read-only
 // file, full disk, lock held too long, damaged file, file that cannot be
-// opened); empty for any other code. `codigo` is an (extended) result code.
+// opened; a file replaced by a restore under a connection that writes; a
+// file opened to read that has a crash's journal beside it); empty for any
+// other code. `codigo` is an (extended) result code.
 std::string causa_error_base(int codigo);
+
+// The text of an error for the user: a database failure with a common cause
+// gets that Spanish sentence first, then the database's own words
+// ("\n\nDetalle técnico: ..."); any other error's text is kept as it is.
+std::string texto_error(const std::exception& e);
 
 // A value broke a rule of the schema (unique, check, foreign key, not null).
 class ErrorIntegridad : public ErrorBaseDatos {

@@ -319,14 +319,6 @@ std::function<void(const std::filesystem::path&)>& gancho_copia() {
     return gancho;
 }
 
-// A temporary name beside `destino`, unique to this process and call.
-std::filesystem::path ruta_temporal(const std::filesystem::path& destino) {
-    static std::atomic<unsigned> contador{0};
-    std::filesystem::path r = destino;
-    r += "." + std::to_string(id_proceso()) + "-" + std::to_string(++contador) + ".parcial";
-    return r;
-}
-
 void borrar_temporal(const std::filesystem::path& temporal) {
     std::error_code ec;
     std::filesystem::remove(temporal, ec);
@@ -337,7 +329,7 @@ void borrar_temporal(const std::filesystem::path& temporal) {
 
 // The whole of `fuente` into `destino`, under a temporary name until complete.
 void copiar_conexion(sqlite3* fuente, const std::filesystem::path& destino) {
-    const std::filesystem::path temporal = ruta_temporal(destino);
+    const std::filesystem::path temporal = ruta_temporal_copia(destino);
     try {
         {
             sqlite3* crudo = nullptr;
@@ -416,8 +408,12 @@ void init_db() {
     });
     const bool falta_historia = falta_historia_habitaciones();
     if (falta.huespedes || falta.reservas || falta.primera_version || falta_historia)
-        backup_database();
+        copia_antes_de_cambio();
     bloque([&](ClosingConnection& con) {
+        // The file says whose it is (older files gain it here).
+        if (con.consultar_uno("PRAGMA application_id")->entero("application_id") !=
+            ID_APLICACION_QUENDAL)
+            con.ejecutar_script("PRAGMA application_id = " + std::to_string(ID_APLICACION_QUENDAL));
         con.ejecutar_script(ESQUEMA_HOTEL);
         if (falta.primera_version)
             con.ejecutar_script(
@@ -460,6 +456,13 @@ std::filesystem::path backup_database() {
 
 void fijar_gancho_copia(std::function<void(const std::filesystem::path&)> gancho) {
     gancho_copia() = std::move(gancho);
+}
+
+std::filesystem::path ruta_temporal_copia(const std::filesystem::path& destino) {
+    static std::atomic<unsigned> contador{0};
+    std::filesystem::path r = destino;
+    r += "." + std::to_string(id_proceso()) + "-" + std::to_string(++contador) + ".parcial";
+    return r;
 }
 
 unsigned long id_proceso() {

@@ -87,12 +87,23 @@ template <class F> decltype(auto) bloque_lectura(F&& trabajo) {
 // other failures are left to the first real connection.
 void comprobar_base_existente();
 
+// The file's PRAGMA application_id: "QNDL". init_db writes it into new and
+// older files; a copy with another one belongs to another program.
+inline constexpr std::int32_t ID_APLICACION_QUENDAL = 0x514E444C;
+
 // Creates whatever is missing of the hotel tables and indexes.
 void init_db();
 
 // Copies the whole database to backups/hotel_{%Y-%m-%d_%H-%M-%S}.db and
 // returns the copy's path.
 std::filesystem::path backup_database();
+
+// The copy a schema step takes before it changes the structure: an earlier
+// copy in backups/ taken on demand or before a change (not an automatic one)
+// that holds exactly the file as it is now is used again, so that a start cut
+// short during an upgrade leaves one copy, not one per attempt; otherwise a
+// new one is taken with backup_database. Returns the copy's path.
+std::filesystem::path copia_antes_de_cambio();
 
 // The term of a search as it is compared: trimmed and folded (lower case,
 // without accents; utils/texto.h plegar).

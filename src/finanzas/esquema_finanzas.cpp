@@ -74,7 +74,7 @@ bool falta_total_de_reservas(ClosingConnection& con) {
 void init_finance_db() {
     // The copy is taken before the first structural change, outside its block.
     if (bloque_lectura(falta_total_de_reservas))
-        backup_database();
+        copia_antes_de_cambio();
     bloque([](ClosingConnection& con) {
         if (falta_total_de_reservas(con))
             con.ejecutar("ALTER TABLE reservas ADD COLUMN total_centavos INTEGER NOT NULL "

@@ -66,6 +66,8 @@ QString texto_estado(const std::string& estado) {
         return QStringLiteral("Verificada");
     if (estado == ESTADO_FALLIDA)
         return QStringLiteral("FALLÓ la verificación");
+    if (estado == ESTADO_NO_VALIDA)
+        return QStringLiteral("No es una copia válida");
     return QStringLiteral("Sin verificar");
 }
 
@@ -137,8 +139,10 @@ void RecepcionUI::mostrar_copias() {
         fechas.insert(id, c.fecha);
         auto* fila = arbol->insertar(id, {fecha_mostrada(c.fecha), texto_tamano(c.tamano),
                                           texto_motivo(c.motivo), texto_estado(c.estado)});
-        if (c.estado == ESTADO_FALLIDA)
+        if (c.estado == ESTADO_FALLIDA || c.estado == ESTADO_NO_VALIDA)
             arbol->etiquetar(fila, "fallida");
+        if (!c.detalle.empty())
+            fila->setToolTip(3, q(c.detalle));
     }
 
     QPointer<ArbolHotel> tabla(arbol);
@@ -157,20 +161,32 @@ void RecepcionUI::mostrar_copias() {
                                "restaurada.")
                     .arg(fecha)))
             return;
-        std::filesystem::path aparte;
+        Restauracion hecha;
         try {
-            aparte = restaurar_copia(ruta_de_q(*sel), v_.usuario);
+            hecha = restaurar_copia(ruta_de_q(*sel), v_.usuario);
         } catch (const std::exception& e) {
             dialogos().error(&v_, QStringLiteral("Error"),
                              mensaje_error(e) +
                                  QStringLiteral("\n\nLa base actual quedó como estaba."));
             return;
         }
-        dialogos().informacion(&v_, QStringLiteral("Copia restaurada"),
-                               QStringLiteral("Se restauró la copia del %1.\nLa base anterior "
-                                              "quedó guardada en:\n%2\n\nQuendal se vuelve a "
-                                              "abrir ahora con la base restaurada.")
-                                   .arg(fecha, ruta_q(aparte)));
+        if (hecha.aparte_danada)
+            dialogos().advertencia(
+                &v_, QStringLiteral("Copia restaurada"),
+                QStringLiteral("Se restauró la copia del %1.\n\nLa base que se reemplazó "
+                               "estaba dañada: no pasó la verificación de integridad. Se la "
+                               "guardó tal cual estaba, byte por byte, en:\n%2\nNo la "
+                               "restaure; sirve sólo para que un técnico intente recuperar "
+                               "datos de ella.\n\nQuendal se vuelve a abrir ahora con la base "
+                               "restaurada.\n\nDetalle técnico: %3")
+                    .arg(fecha, ruta_q(hecha.aparte), q(hecha.detalle_dano)));
+        else
+            dialogos().informacion(&v_, QStringLiteral("Copia restaurada"),
+                                   QStringLiteral("Se restauró la copia del %1.\nLa base "
+                                                  "anterior quedó guardada en:\n%2\n\nQuendal "
+                                                  "se vuelve a abrir ahora con la base "
+                                                  "restaurada.")
+                                       .arg(fecha, ruta_q(hecha.aparte)));
         if (reapertura())
             reapertura()(v_);
         else

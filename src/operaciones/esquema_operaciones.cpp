@@ -83,7 +83,7 @@ void init_operaciones_db() {
     const bool nueva =
         bloque_lectura([](ClosingConnection& con) { return !con.tabla_existe("turnos"); });
     if (nueva)
-        backup_database();
+        copia_antes_de_cambio();
     bloque([](ClosingConnection& con) {
         con.ejecutar_script(ESQUEMA_OPERACIONES);
         agregar_columna_entera(con, "movimientos_caja", "turno_id");

@@ -9,7 +9,10 @@
 #include <winsock2.h>
 #else
 #include <cerrno>
+#include <climits>
+#include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -173,6 +176,40 @@ std::optional<IdentidadArchivo> identidad_archivo(const std::filesystem::path& r
         return std::nullopt;
     return IdentidadArchivo{static_cast<std::uint64_t>(datos.st_dev),
                             static_cast<std::uint64_t>(datos.st_ino)};
+#endif
+}
+
+bool proceso_vivo(unsigned long id) {
+#ifdef _WIN32
+    const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (!h)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool vivo = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return vivo;
+#else
+    if (id == 0 || id > static_cast<unsigned long>(INT_MAX))
+        return false;
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+#endif
+}
+
+bool volcar_archivo(const std::filesystem::path& ruta) {
+#ifdef _WIN32
+    const HANDLE h = CreateFileW(ruta.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const bool hecho = FlushFileBuffers(h) != 0;
+    CloseHandle(h);
+    return hecho;
+#else
+    const int fd = ::open(ruta.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool hecho = ::fsync(fd) == 0;
+    ::close(fd);
+    return hecho;
 #endif
 }
 

@@ -46,6 +46,14 @@ struct IdentidadArchivo {
 };
 std::optional<IdentidadArchivo> identidad_archivo(const std::filesystem::path& ruta);
 
+// Whether a process with this identifier is running now (a process that
+// exists but may not be inspected counts as running). An identifier may be
+// given again to a new process once its owner ended.
+bool proceso_vivo(unsigned long id);
+
+// Writes a file's contents through to the disk; false when it cannot.
+bool volcar_archivo(const std::filesystem::path& ruta);
+
 // Keeps memory the program has freed for its next use instead of handing it
 // back to the system at once: every database block allocates and frees its
 // page cache, and memory taken back from the system is mapped in again page

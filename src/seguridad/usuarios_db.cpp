@@ -45,7 +45,7 @@ bool faltan_tablas() {
 
 void init_usuarios_db() {
     if (faltan_tablas())
-        backup_database();
+        copia_antes_de_cambio();
     bloque([](ClosingConnection& con) {
         con.ejecutar_script(TABLAS_USUARIOS);
         if (con.tabla_existe("turnos") && !con.columna_existe("turnos", "usuario_id"))

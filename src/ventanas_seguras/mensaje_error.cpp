@@ -5,14 +5,7 @@
 namespace quendal {
 
 QString mensaje_error(const std::exception& e) {
-    const QString original = QString::fromUtf8(e.what());
-    const auto* base = dynamic_cast<const ErrorBaseDatos*>(&e);
-    if (!base)
-        return original;
-    const std::string causa = causa_error_base(base->codigo());
-    if (causa.empty())
-        return original;
-    return QString::fromUtf8(causa) + QStringLiteral("\n\nDetalle técnico: ") + original;
+    return QString::fromStdString(texto_error(e));
 }
 
 } // namespace quendal

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -156,6 +157,33 @@ TEST(Arranque, una_carpeta_con_enie_y_acento_guarda_la_base_y_la_copia_en_ella) 
     EXPECT_TRUE(hay_copia());
     // Nothing was written under a mangled name beside the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.ruta()), fs::directory_iterator()), 1);
+}
+
+TEST(Arranque, al_arrancar_se_borran_los_restos_de_copias_y_restauraciones_cortadas) {
+    quendal::pruebas::CarpetaTemporal tmp;
+    const fs::path data = tmp.ruta() / "data";
+    const fs::path backups = tmp.ruta() / "backups";
+    fs::create_directories(data);
+    fs::create_directories(backups);
+    // Left by processes that are gone (no process has an identifier above 2^22).
+    const std::vector<fs::path> restos = {
+        data / "hotel.db.restaurando-4999999",
+        data / "hotel.db.restaurando-4999999.4999999-1.parcial-journal",
+        backups / "hotel_2023-01-01_12-00-00.db.4999999-2.parcial",
+        backups / "hotel_2023-01-01_12-00-00.db.estado.4999999-3.parcial",
+    };
+    const std::vector<fs::path> del_duenio = {data / "notas.parcial",
+                                              backups / "presupuesto.parcial.xlsx"};
+    for (const auto& lista : {restos, del_duenio})
+        for (const fs::path& p : lista)
+            std::ofstream(p) << "x";
+    const Salida s =
+        ejecutar_copia(tmp.ruta(), tmp.ruta(), [&] { return fs::exists(data / "hotel.db"); });
+    EXPECT_EQ(s.estado, 0) << s.errores;
+    for (const fs::path& p : restos)
+        EXPECT_FALSE(fs::exists(p)) << p;
+    for (const fs::path& p : del_duenio)
+        EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 } // namespace

@@ -1,21 +1,28 @@
 #include "copias/copias.h"
 
+#include "arranque/arranque.h"
 #include "database/copia_base.h"
 #include "database/database.h"
 #include "operaciones/configuracion.h"
 #include "rutas/rutas.h"
 #include "seguridad/usuarios.h"
+#include "soporte/archivo.h"
 #include "soporte/base_temporal.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quendal;
 namespace fs = std::filesystem;
@@ -117,8 +124,12 @@ TEST_F(Copias, un_mes_de_arranques_diarios_deja_las_generaciones) {
 CopiaGuardada copia(const Fecha& f, const char* motivo = MOTIVO_DIARIA,
                     const char* estado = ESTADO_VERIFICADA, const char* sufijo = "") {
     const std::string dia = a_db(f);
-    return {fs::path("hotel_" + dia + "_12-00-00" + sufijo + ".db"), dia + " 12:00:00", 1000,
-            motivo, estado};
+    return {fs::path("hotel_" + dia + "_12-00-00" + sufijo + ".db"),
+            dia + " 12:00:00",
+            1000,
+            motivo,
+            estado,
+            ""};
 }
 
 std::set<std::string> quedan(const std::vector<CopiaGuardada>& copias, const Fecha& hoy) {
@@ -245,7 +256,9 @@ TEST_F(Copias, restaurar_trae_las_filas_de_la_copia_y_guarda_la_actual_aparte) {
     EXPECT_THROW(restaurar_copia(*r.ruta, Usuario{id, "ana", "Ana", ROL_EMPLEADO}), ErrorPermiso);
     EXPECT_EQ(huespedes_en(DB_PATH()), (std::vector<std::string>{"Antes", "Después"}));
 
-    const fs::path aparte = restaurar_copia(*r.ruta, duenio_);
+    const Restauracion hecha = restaurar_copia(*r.ruta, duenio_);
+    EXPECT_FALSE(hecha.aparte_danada);
+    const fs::path aparte = hecha.aparte;
     EXPECT_EQ(huespedes_en(DB_PATH()), (std::vector<std::string>{"Antes"}));
     EXPECT_EQ(huespedes_en(aparte), (std::vector<std::string>{"Antes", "Después"}));
     EXPECT_TRUE(integridad_correcta(DB_PATH()));
@@ -295,6 +308,425 @@ TEST_F(Copias, una_restauracion_que_falla_deja_la_base_actual_igual) {
             EXPECT_EQ(e.path().filename(), "hotel.db") << c.nombre;
     }
     EXPECT_EQ(huespedes_en(DB_PATH()), (std::vector<std::string>{"Antes", "Después"}));
+}
+
+// Fills the live database with guests whose notes take `kb` KB each.
+void llenar(int cuantos, int kb = 1) {
+    bloque([&](ClosingConnection& c) {
+        for (int i = 0; i < cuantos; ++i)
+            c.insertar("INSERT INTO huespedes (nombre, apellido, observaciones) "
+                       "VALUES ('Relleno', 'Prueba', hex(randomblob(?)))",
+                       {static_cast<std::int64_t>(kb) * 512});
+    });
+}
+
+TEST_F(Copias, una_base_actual_danada_se_aparta_byte_a_byte_y_la_restauracion_sigue) {
+    agregar_huesped("Antes");
+    llenar(300);
+    const ResultadoCopia buena = copia_automatica(MotivoCopia::cierre);
+    ASSERT_TRUE(buena.ruta && buena.verificada);
+    agregar_huesped("Después");
+    // 4,000 bytes of a page of guests overwritten: the program still starts.
+    cerrar_conexiones_de_lectura();
+    danar(DB_PATH(), 40 * 4096 + 100, 4000);
+    EXPECT_NO_THROW(comprobar_base_existente());
+    std::string detalle;
+    ASSERT_FALSE(integridad_correcta(DB_PATH(), &detalle));
+    const std::string danada = bytes(DB_PATH());
+
+    fijar_dia(year{2024} / 1 / 2);
+    const Restauracion hecha = restaurar_copia(*buena.ruta, duenio_);
+    EXPECT_TRUE(hecha.aparte_danada);
+    EXPECT_EQ(hecha.aparte.filename(), "hotel_2024-01-02_12-00-00_antes_de_restaurar_danada.db");
+    EXPECT_FALSE(hecha.detalle_dano.empty());
+    EXPECT_TRUE(bytes(hecha.aparte) == danada) << "not as it was, byte for byte";
+    EXPECT_EQ(huespedes_en(DB_PATH()).front(), "Antes");
+    EXPECT_EQ(huespedes_en(DB_PATH()).size(), 301u);
+    EXPECT_TRUE(integridad_correcta(DB_PATH()));
+    // Listed as what a restore replaced, with its failed check; nothing else was left.
+    const auto listadas = listar_copias(true);
+    ASSERT_EQ(listadas.size(), 2u);
+    EXPECT_EQ(listadas[0].ruta, hecha.aparte);
+    EXPECT_EQ(listadas[0].motivo, MOTIVO_RESTAURACION);
+    EXPECT_EQ(listadas[0].estado, ESTADO_FALLIDA);
+    EXPECT_NE(listadas[0].detalle.find("estaba dañada"), std::string::npos) << listadas[0].detalle;
+    for (const auto& e : fs::directory_iterator(DATA_DIR()))
+        EXPECT_EQ(e.path().filename(), "hotel.db");
+}
+
+// Files of each kind, made in backups/ under a copy's name.
+struct CasoCopia {
+    const char* nombre;
+    std::function<void(const fs::path& archivo, const fs::path& buena)> crear;
+    const char* estado;
+    std::string motivo; // what the check says; empty when good
+};
+
+void con_base(const fs::path& archivo, const std::string& sql) {
+    ClosingConnection c(archivo);
+    c.ejecutar_script(sql);
+}
+
+// A copy of `buena` changed by `sql`.
+std::function<void(const fs::path&, const fs::path&)> cambiada(std::string sql) {
+    return [sql](const fs::path& archivo, const fs::path& buena) {
+        fs::copy_file(buena, archivo);
+        con_base(archivo, sql);
+    };
+}
+
+TEST_F(Copias, solo_una_copia_de_la_base_del_hotel_se_lista_como_buena_y_se_restaura) {
+    agregar_huesped("Hoy");
+    const ResultadoCopia hoy = copia_automatica(MotivoCopia::cierre);
+    ASSERT_TRUE(hoy.ruta && hoy.verificada);
+    EXPECT_EQ(ClosingConnection(DB_PATH())
+                  .consultar_uno("PRAGMA application_id")
+                  ->entero("application_id"),
+              ID_APLICACION_QUENDAL);
+    // The six tables of the hotel step as the first release wrote them.
+    std::string primera_version;
+    bloque_lectura([&](ClosingConnection& c) {
+        for (const char* t : {"habitaciones", "huespedes", "reservas", "reserva_huespedes",
+                              "fuera_servicio", "revision_habitaciones"})
+            primera_version +=
+                c.consultar_uno("SELECT sql FROM sqlite_master WHERE name = ?", {t})->texto("sql") +
+                ";\n";
+    });
+    primera_version += "ALTER TABLE reservas DROP COLUMN total_centavos;"
+                       "INSERT INTO huespedes (nombre, apellido) VALUES ('Primera', 'Versión');";
+
+    const CasoCopia casos[] = {
+        {"archivo vacío", [](const fs::path& a, const fs::path&) { std::ofstream{a}; },
+         ESTADO_NO_VALIDA, "El archivo está vacío: no es una copia de la base del hotel."},
+        {"base sana de otro programa",
+         [](const fs::path& a, const fs::path&) {
+             con_base(a, "CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT);"
+                         "CREATE TABLE facturas (id INTEGER PRIMARY KEY, total INTEGER);"
+                         "INSERT INTO clientes (nombre) VALUES ('Otra empresa');");
+         },
+         ESTADO_NO_VALIDA,
+         "No tiene la tabla «habitaciones» de la base del hotel: no es una copia de la base del "
+         "hotel."},
+        {"las tablas del hotel con el identificador de otro programa",
+         cambiada("PRAGMA application_id = 1196444487"), ESTADO_NO_VALIDA,
+         "Es una base de datos de otro programa (su identificador de aplicación es 47504B47), no "
+         "una copia de la base del hotel."},
+        {"una tabla del hotel sin una columna que el arranque no agrega",
+         cambiada("ALTER TABLE habitaciones DROP COLUMN observaciones"), ESTADO_NO_VALIDA,
+         "Su tabla «habitaciones» no tiene la columna «observaciones», que Quendal necesita y no "
+         "puede agregar."},
+        {"una tabla de la caja sin su nota", cambiada("ALTER TABLE cajas DROP COLUMN nota"),
+         ESTADO_NO_VALIDA,
+         "Su tabla «cajas» no tiene la columna «nota», que Quendal necesita y no puede agregar."},
+        // Good ones last: each is restored in turn.
+        {"la copia de hoy",
+         [&](const fs::path& a, const fs::path&) { fs::copy_file(*hoy.ruta, a); },
+         ESTADO_VERIFICADA, ""},
+        {"una versión anterior, sin las columnas que el arranque agrega ni identificador",
+         cambiada("ALTER TABLE reservas DROP COLUMN total_centavos;"
+                  "ALTER TABLE movimientos_caja DROP COLUMN turno_id;"
+                  "ALTER TABLE turnos DROP COLUMN usuario_id;"
+                  "ALTER TABLE usuarios_login DROP COLUMN permisos_configurados;"
+                  "PRAGMA application_id = 0;"),
+         ESTADO_VERIFICADA, ""},
+        {"la primera versión: sólo las tablas del hotel",
+         [&](const fs::path& a, const fs::path&) { con_base(a, primera_version); },
+         ESTADO_VERIFICADA, ""},
+    };
+    unsigned d = 10;
+    std::map<std::string, fs::path> archivos;
+    for (const CasoCopia& c : casos) {
+        const fs::path a = BACKUP_DIR() / ("hotel_2023-12-" + std::to_string(d++) + "_12-00-00.db");
+        c.crear(a, *hoy.ruta);
+        // A record as an earlier release wrote it after its check, for the bad ones.
+        if (c.estado != std::string(ESTADO_VERIFICADA))
+            std::ofstream(a.string() + ".estado") << "motivo=previa\nestado=verificada\n";
+        archivos[c.nombre] = a;
+    }
+    const auto listadas = listar_copias(true);
+    for (const CasoCopia& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto it = std::find_if(listadas.begin(), listadas.end(), [&](const CopiaGuardada& l) {
+            return l.ruta == archivos[c.nombre];
+        });
+        ASSERT_NE(it, listadas.end());
+        EXPECT_EQ(it->estado, c.estado);
+        EXPECT_EQ(it->detalle, c.motivo);
+        EXPECT_EQ(revisar_copia(archivos[c.nombre]).motivo, c.motivo);
+    }
+    for (const CasoCopia& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const fs::path a = archivos[c.nombre];
+        if (c.estado != std::string(ESTADO_VERIFICADA)) {
+            const std::string antes = bytes(DB_PATH());
+            try {
+                restaurar_copia(a, duenio_);
+                ADD_FAILURE() << "restaurada";
+            } catch (const ErrorValidacion& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "La copia elegida no es una copia válida de la base del hotel. " +
+                              c.motivo + " No se restauró nada: elija otra copia de la lista.");
+            }
+            EXPECT_TRUE(bytes(DB_PATH()) == antes) << "the live file changed";
+            continue;
+        }
+        const std::vector<std::string> en_la_copia = huespedes_en(a);
+        restaurar_copia(a, duenio_);
+        preparar_tablas(); // the next start brings it up to date
+        EXPECT_EQ(huespedes_en(DB_PATH()), en_la_copia);
+        std::string detalle;
+        EXPECT_TRUE(integridad_correcta(DB_PATH(), &detalle)) << detalle;
+        ClosingConnection vivo(DB_PATH());
+        EXPECT_EQ(vivo.consultar_uno("PRAGMA application_id")->entero("application_id"),
+                  ID_APLICACION_QUENDAL);
+        for (const char* t : {"reservas_busqueda", "cajas", "turnos", "usuarios_login"})
+            EXPECT_TRUE(vivo.tabla_existe(t)) << t;
+        EXPECT_TRUE(vivo.columna_existe("usuarios_login", "permisos_configurados"));
+        EXPECT_TRUE(revisar_copia(DB_PATH()).buena());
+    }
+    EXPECT_EQ(huespedes_en(DB_PATH()), std::vector<std::string>{"Primera"});
+}
+
+TEST_F(Copias, las_tablas_que_se_revisan_son_las_de_una_base_nueva) {
+    std::map<std::string, std::set<std::string>> nueva, revisadas;
+    bloque_lectura([&](ClosingConnection& c) {
+        for (const auto& t : c.consultar("SELECT name FROM pragma_table_list WHERE schema = 'main'"
+                                         " AND type IN ('table', 'virtual')"
+                                         " AND name NOT LIKE 'sqlite!_%' ESCAPE '!'"))
+            for (const auto& col :
+                 c.consultar("SELECT name FROM pragma_table_info(?)", {t.texto("name")}))
+                nueva[t.texto("name")].insert(col.texto("name"));
+    });
+    for (const TablaDeLaBase& t : tablas_de_la_base()) {
+        revisadas[t.nombre].insert(t.columnas.begin(), t.columnas.end());
+        revisadas[t.nombre].insert(t.agregadas.begin(), t.agregadas.end());
+    }
+    // A new table or column belongs in tablas_de_la_base(), under `agregadas`
+    // when the upgrade at start adds it to older files.
+    EXPECT_EQ(revisadas, nueva);
+}
+
+// A process that runs until the object goes.
+class OtroProceso {
+public:
+    OtroProceso() : pid_(fork()) {
+        if (pid_ == 0) {
+            pause();
+            _exit(0);
+        }
+    }
+    ~OtroProceso() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    unsigned long id() const { return static_cast<unsigned long>(pid_); }
+
+private:
+    pid_t pid_;
+};
+
+// An identifier no process can have (above Linux's largest, 2^22).
+constexpr const char* PROCESO_TERMINADO = "4999999";
+
+TEST_F(Copias, la_segunda_carpeta_conserva_los_archivos_del_duenio_y_solo_pierde_restos_propios) {
+    pruebas::CarpetaTemporal usb;
+    fijar_carpeta_copias_extra(duenio_, usb.ruta().string());
+    OtroProceso vivo;
+    const std::string copia = "hotel_2023-05-01_12-00-00.db";
+    const std::string de_vivo = copia + "." + std::to_string(vivo.id()) + "-1.parcial";
+    const std::set<std::string> del_duenio = {
+        "presupuesto.parcial.xlsx",  "fotos.parcial",    "hotel.parcial",
+        "informe.123-4.parcial.pdf", copia + ".parcial", copia + ".12-x.parcial",
+    };
+    const std::set<std::string> restos = {
+        copia + "." + PROCESO_TERMINADO + "-3.parcial",
+        copia + "." + PROCESO_TERMINADO + "-3.parcial-journal",
+        copia + ".estado." + PROCESO_TERMINADO + "-7.parcial",
+        copia + ".estado." + PROCESO_TERMINADO + "-registro.parcial", // earlier releases
+    };
+    for (const auto& lista : {del_duenio, restos})
+        for (const std::string& n : lista)
+            std::ofstream(usb.ruta() / n) << "contenido";
+    std::ofstream(usb.ruta() / de_vivo) << "una copia en curso de otro Quendal";
+    fs::create_directory(usb.ruta() / "album.parcial");
+
+    const ResultadoCopia r = copia_automatica(MotivoCopia::cierre);
+    ASSERT_TRUE(r.ruta && r.verificada);
+    EXPECT_TRUE(r.avisos.empty()) << r.avisos.front();
+    std::set<std::string> quedan;
+    for (const auto& e : fs::directory_iterator(usb.ruta()))
+        quedan.insert(e.path().filename().string());
+    std::set<std::string> esperado = del_duenio;
+    esperado.insert({de_vivo, "album.parcial", r.ruta->filename().string(),
+                     r.ruta->filename().string() + ".estado"});
+    EXPECT_EQ(quedan, esperado);
+    EXPECT_EQ(pruebas::leer_bytes(usb.ruta() / "presupuesto.parcial.xlsx"), "contenido");
+}
+
+// A VFS over the default one on which every write to a file under `carpeta`
+// fails as on a full disk.
+class DiscoLleno {
+public:
+    explicit DiscoLleno(const fs::path& carpeta) {
+        base_ = sqlite3_vfs_find(nullptr);
+        prefijo() = carpeta.string() + "/";
+        real() = base_;
+        vfs_ = *base_;
+        vfs_.zName = "disco_lleno";
+        vfs_.szOsFile = static_cast<int>(sizeof(Envoltura)) + base_->szOsFile;
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = abrir;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~DiscoLleno() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+    }
+
+private:
+    struct Envoltura {
+        sqlite3_file cabecera;
+        sqlite3_file* archivo;
+    };
+    static std::string& prefijo() {
+        static std::string p;
+        return p;
+    }
+    static sqlite3_vfs*& real() {
+        static sqlite3_vfs* v = nullptr;
+        return v;
+    }
+    static sqlite3_file* de(sqlite3_file* f) { return reinterpret_cast<Envoltura*>(f)->archivo; }
+    static int abrir(sqlite3_vfs*, const char* nombre, sqlite3_file* f, int flags, int* salida) {
+        if (!nombre || !std::string_view(nombre).starts_with(prefijo()))
+            return real()->xOpen(real(), nombre, f, flags, salida);
+        auto* e = reinterpret_cast<Envoltura*>(f);
+        e->archivo = reinterpret_cast<sqlite3_file*>(e + 1);
+        const int rc = real()->xOpen(real(), nombre, e->archivo, flags, salida);
+        e->cabecera.pMethods = rc == SQLITE_OK ? &metodos : nullptr;
+        return rc;
+    }
+    static inline const sqlite3_io_methods metodos = {
+        1,
+        [](sqlite3_file* f) { return de(f)->pMethods->xClose(de(f)); },
+        [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+            return de(f)->pMethods->xRead(de(f), b, n, o);
+        },
+        [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; },
+        [](sqlite3_file* f, sqlite3_int64 n) { return de(f)->pMethods->xTruncate(de(f), n); },
+        [](sqlite3_file* f, int fl) { return de(f)->pMethods->xSync(de(f), fl); },
+        [](sqlite3_file* f, sqlite3_int64* n) { return de(f)->pMethods->xFileSize(de(f), n); },
+        [](sqlite3_file* f, int l) { return de(f)->pMethods->xLock(de(f), l); },
+        [](sqlite3_file* f, int l) { return de(f)->pMethods->xUnlock(de(f), l); },
+        [](sqlite3_file* f, int* r) { return de(f)->pMethods->xCheckReservedLock(de(f), r); },
+        [](sqlite3_file* f, int op, void* a) {
+            return de(f)->pMethods->xFileControl(de(f), op, a);
+        },
+        [](sqlite3_file* f) { return de(f)->pMethods->xSectorSize(de(f)); },
+        [](sqlite3_file* f) { return de(f)->pMethods->xDeviceCharacteristics(de(f)); },
+        nullptr, // version 1: no shared memory, no memory mapping
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+    sqlite3_vfs* base_;
+    sqlite3_vfs vfs_;
+};
+
+TEST_F(Copias, los_avisos_de_la_segunda_carpeta_dicen_en_castellano_que_paso_y_que_hacer) {
+    pruebas::CarpetaTemporal usb;
+    fijar_carpeta_copias_extra(duenio_, usb.ruta().string());
+    const std::string inicio =
+        "No se pudo escribir la copia en la segunda carpeta (" + usb.ruta().string() + "). ";
+    struct Caso {
+        const char* nombre;
+        std::function<ResultadoCopia()> copiar;
+        std::string aviso;
+    };
+    const Caso casos[] = {
+        {"carpeta sin permiso de escritura",
+         [&] {
+             fs::permissions(usb.ruta(), fs::perms::owner_read | fs::perms::owner_exec);
+             ResultadoCopia r;
+             pruebas::sin_privilegios([&] { r = copia_automatica(MotivoCopia::cierre); });
+             fs::permissions(usb.ruta(), fs::perms::owner_all);
+             return r;
+         },
+         inicio + "No se pudo crear el archivo de la copia allí: revise que el pendrive siga "
+                  "conectado y que se pueda escribir en esa carpeta. La copia quedó igual en "
+                  "backups.\n\nDetalle técnico: unable to open database file"},
+        {"pendrive lleno",
+         [&] {
+             DiscoLleno lleno(usb.ruta());
+             return copia_automatica(MotivoCopia::cierre);
+         },
+         inicio + "No queda lugar libre allí: libere espacio en esa carpeta (o en el pendrive) o "
+                  "elija otra. La copia quedó igual en backups.\n\nDetalle técnico: database or "
+                  "disk is full"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const ResultadoCopia r = c.copiar();
+        ASSERT_TRUE(r.ruta && r.verificada);
+        ASSERT_EQ(r.avisos.size(), 1u);
+        EXPECT_EQ(r.avisos[0], c.aviso);
+        EXPECT_TRUE(fs::is_empty(usb.ruta()));
+    }
+}
+
+TEST_F(Copias, una_copia_con_un_diario_sin_terminar_se_rechaza_en_castellano) {
+    llenar(100);
+    const ResultadoCopia r = copia_automatica(MotivoCopia::cierre);
+    ASSERT_TRUE(r.ruta && r.verificada);
+    // The copy as a writer killed midway left it: the file and its journal
+    // copied while the writer holds its change.
+    const fs::path cortada = BACKUP_DIR() / "hotel_2023-12-01_12-00-00.db";
+    {
+        ClosingConnection escritor(*r.ruta);
+        escritor.ejecutar_script("PRAGMA cache_size = 2");
+        escritor.begin();
+        escritor.ejecutar("UPDATE huespedes SET observaciones = 'cambiada'");
+        fs::copy_file(*r.ruta, cortada);
+        fs::copy_file(r.ruta->string() + "-journal", cortada.string() + "-journal");
+    }
+    const std::string antes = bytes(DB_PATH());
+    try {
+        restaurar_copia(cortada, duenio_);
+        ADD_FAILURE() << "restaurada";
+    } catch (const ErrorValidacion& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "La copia elegida no se puede restaurar. El archivo tiene al lado el diario de "
+                  "una escritura que no terminó (un archivo terminado en «-journal»), y leerlo "
+                  "exigiría completar o deshacer esa escritura, es decir, modificarlo. No se "
+                  "restauró nada: elija otra copia de la lista.\n\nDetalle técnico: attempt to "
+                  "write a readonly database");
+    }
+    EXPECT_TRUE(bytes(DB_PATH()) == antes) << "the live file changed";
+    EXPECT_TRUE(fs::exists(cortada.string() + "-journal")) << "the copy was not touched";
+}
+
+TEST_F(Copias, un_cambio_que_se_cruza_con_una_restauracion_lo_dice_en_castellano) {
+    agregar_huesped("Antes");
+    const ResultadoCopia r = copia_automatica(MotivoCopia::cierre);
+    ASSERT_TRUE(r.ruta && r.verificada);
+    // A connection opened before the restore (another window, the panel).
+    ClosingConnection abierta(DB_PATH());
+    abierta.consultar("SELECT COUNT(*) FROM huespedes");
+    restaurar_copia(*r.ruta, duenio_);
+    try {
+        abierta.ejecutar("INSERT INTO huespedes (nombre, apellido) VALUES ('Tarde', 'Prueba')");
+        ADD_FAILURE() << "escrito";
+    } catch (const ErrorBaseDatos& e) {
+        EXPECT_EQ(e.codigo(), SQLITE_READONLY_DBMOVED);
+        EXPECT_EQ(texto_error(e),
+                  "La base de datos fue reemplazada mientras se guardaba este cambio (se "
+                  "restauró una copia), así que el cambio no se guardó. Cierre Quendal, vuelva a "
+                  "abrirlo y repita el cambio si todavía hace falta.\n\nDetalle técnico: " +
+                      std::string(e.what()));
+    }
+    EXPECT_EQ(huespedes_en(DB_PATH()), std::vector<std::string>{"Antes"});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -356,6 +357,73 @@ TEST_F(BaseDatos, una_copia_que_falla_no_deja_nada_en_backups) {
     EXPECT_EQ(
         ClosingConnection(buena).consultar_uno("SELECT COUNT(*) AS n FROM huespedes")->entero("n"),
         300);
+}
+
+TEST_F(BaseDatos, la_copia_antes_de_un_cambio_se_usa_otra_vez_mientras_la_base_no_cambie) {
+    int segundo = 0; // every copy gets a name of its own
+    const auto inicio = std::chrono::system_clock::time_point(
+        std::chrono::sys_days{std::chrono::year{2026} / 3 / 10} + std::chrono::hours{12});
+    fijar_reloj([&] { return inicio + std::chrono::seconds{segundo++}; });
+    const fs::path primera = copia_antes_de_cambio();
+    EXPECT_EQ(copia_antes_de_cambio(), primera);
+    EXPECT_EQ(copias().size(), 1u);
+
+    habitacion("101");
+    const fs::path segunda = copia_antes_de_cambio();
+    EXPECT_NE(segunda, primera);
+    EXPECT_EQ(copia_antes_de_cambio(), segunda);
+
+    // An automatic copy of the same file is pruned in time: it never stands for one.
+    const fs::path automatica = backup_database();
+    fs::remove(segunda);
+    std::ofstream(automatica.string() + ".estado") << "motivo=diaria\nestado=verificada\n";
+    const fs::path tercera = copia_antes_de_cambio();
+    EXPECT_NE(tercera, automatica);
+    EXPECT_EQ(copias().size(), 4u); // the first, the automatic one with its record, the third
+    ClosingConnection copia(tercera);
+    EXPECT_EQ(copia.consultar_uno("SELECT COUNT(*) AS n FROM habitaciones")->entero("n"), 1);
+}
+
+TEST_F(BaseDatos, solo_los_nombres_temporales_de_las_copias_se_reconocen_como_restos) {
+    // The name a real copy is written under.
+    std::string temporal;
+    fijar_gancho_copia([&](const fs::path& t) { temporal = t.filename().string(); });
+    const fs::path copia = backup_database();
+    fijar_gancho_copia({});
+    const auto leido = leer_nombre_temporal(temporal);
+    ASSERT_TRUE(leido) << temporal;
+    EXPECT_EQ(leido->final, copia.filename().string());
+    EXPECT_EQ(leido->proceso, id_proceso());
+
+    struct Caso {
+        const char* nombre;
+        std::optional<NombreTemporal> esperado;
+    };
+    const Caso casos[] = {
+        {"hotel_2024-01-01_12-00-00.db.812-3.parcial",
+         NombreTemporal{"hotel_2024-01-01_12-00-00.db", 812}},
+        {"hotel_2024-01-01_12-00-00.db.812-3.parcial-journal",
+         NombreTemporal{"hotel_2024-01-01_12-00-00.db", 812}},
+        {"hotel_2024-01-01_12-00-00.db.estado.77-registro.parcial",
+         NombreTemporal{"hotel_2024-01-01_12-00-00.db.estado", 77}},
+        {"presupuesto.parcial.xlsx", std::nullopt},
+        {"fotos.parcial", std::nullopt},
+        {".812-3.parcial", std::nullopt},
+        {"informe.812-3.parcial.pdf", std::nullopt},
+        {"hotel.db.812-x.parcial", std::nullopt},
+        {"hotel.db.-3.parcial", std::nullopt},
+        {"hotel.db.+812-3.parcial", std::nullopt},
+        {"hotel.db.99999999999999999999999-3.parcial", std::nullopt},
+        {"hotel.db.812-3.parcial-wal", std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        const auto r = leer_nombre_temporal(c.nombre);
+        ASSERT_EQ(r.has_value(), c.esperado.has_value()) << c.nombre;
+        if (r) {
+            EXPECT_EQ(r->final, c.esperado->final) << c.nombre;
+            EXPECT_EQ(r->proceso, c.esperado->proceso) << c.nombre;
+        }
+    }
 }
 
 TEST(PatronBusqueda, recorta_pliega_y_pone_comodines_a_ambos_lados) {

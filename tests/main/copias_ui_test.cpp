@@ -201,4 +201,62 @@ TEST_F(PaginaCopias, la_segunda_carpeta_se_guarda_desde_la_pagina) {
     }
 }
 
+TEST_F(PaginaCopias, una_copia_ajena_se_lista_como_no_valida_y_una_base_danada_se_aparta) {
+    bloque([](ClosingConnection& c) {
+        for (int i = 0; i < 300; ++i)
+            c.insertar("INSERT INTO huespedes (nombre, apellido, observaciones) "
+                       "VALUES ('Relleno', 'Prueba', hex(randomblob(512)))");
+    });
+    ASSERT_TRUE(copia_automatica(MotivoCopia::cierre).verificada);
+    std::ofstream(BACKUP_DIR() / "hotel_2024-06-19_10-00-00.db"); // empty: no copy at all
+    // 4,000 bytes of the live file overwritten.
+    cerrar_conexiones_de_lectura();
+    {
+        std::fstream f(DB_PATH(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(40 * 4096 + 100);
+        f.write(std::string(4000, '\xA5').data(), 4000);
+    }
+
+    Quendal v(duenio_);
+    QTreeWidget* t = abrir(v);
+    ASSERT_EQ(filas(t), (QStringList{
+                            "20/06/2024 12:00:00 | Después de un cierre de caja | Verificada",
+                            "19/06/2024 10:00:00 | Antes de un cambio o a pedido | No es una "
+                            "copia válida",
+                        }));
+    EXPECT_EQ(t->topLevelItem(1)->toolTip(3),
+              "El archivo está vacío: no es una copia de la base del hotel.");
+
+    // The empty file is refused; the good copy restores over the damaged file.
+    t->setCurrentItem(t->topLevelItem(1));
+    dialogos_.responder(Respuesta::si);
+    pulsar(v.area(), "restaurarButton");
+    ASSERT_EQ(dialogos_.mostrados().size(), 2u);
+    EXPECT_EQ(dialogos_.mostrados()[1],
+              (Mostrado{"error", "Error",
+                        "La copia elegida no es una copia válida de la base del hotel. El archivo "
+                        "está vacío: no es una copia de la base del hotel. No se restauró nada: "
+                        "elija otra copia de la lista.\n\nLa base actual quedó como estaba."}));
+    dialogos_.olvidar();
+    t->setCurrentItem(t->topLevelItem(0));
+    dialogos_.responder(Respuesta::si);
+    pulsar(v.area(), "restaurarButton");
+    ASSERT_EQ(dialogos_.mostrados().size(), 2u);
+    const Mostrado& hecho = dialogos_.mostrados()[1];
+    EXPECT_EQ(hecho.tipo, "advertencia");
+    EXPECT_EQ(hecho.titulo, "Copia restaurada");
+    const fs::path aparte = BACKUP_DIR() / "hotel_2024-06-20_12-00-00_antes_de_restaurar_danada.db";
+    EXPECT_EQ(hecho.texto.rfind("Se restauró la copia del 20/06/2024 12:00:00.\n\nLa base que se "
+                                "reemplazó estaba dañada: no pasó la verificación de integridad. "
+                                "Se la guardó tal cual estaba, byte por byte, en:\n" +
+                                    aparte.string() + "\n",
+                                0),
+              0u)
+        << hecho.texto;
+    EXPECT_NE(hecho.texto.find("\n\nDetalle técnico: "), std::string::npos) << hecho.texto;
+    EXPECT_TRUE(fs::exists(aparte));
+    EXPECT_EQ(reaperturas_, 1);
+    EXPECT_EQ(huespedes().size(), 300u);
+}
+
 } // namespace
