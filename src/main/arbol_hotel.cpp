@@ -42,28 +42,28 @@ private:
 
 } // namespace
 
-QFont fuente_encabezado(const QWidget& referencia) {
-    QFont f = referencia.font();
-    f.setFamily(QStringLiteral("Arial"));
-    f.setPixelSize(14);
-    f.setBold(true);
-    return f;
+QFont fuente_encabezado() {
+    return fuente(14, true);
 }
 
-int ancho_encabezado(const ArbolHotel& arbol, const QString& texto) {
-    const QFontMetricsF m(fuente_encabezado(arbol));
-    return static_cast<int>(std::ceil(m.horizontalAdvance(texto))) + RELLENO_ENCABEZADO;
+int ancho_encabezado(const ArbolHotel& arbol, int columna) {
+    const QFontMetricsF m(fuente_encabezado());
+    const int medido =
+        static_cast<int>(std::ceil(m.horizontalAdvance(arbol.headerItem()->text(columna)))) +
+        RELLENO_ENCABEZADO;
+    return std::max(medido, arbol.header()->sectionSizeHint(columna));
 }
 
 QString estilo_tabla_oscura() {
     return QStringLiteral(
-        "QTreeWidget { background-color: #202020; color: #f2f2f2; border: none;"
-        " font-family: Arial; font-size: 14px; alternate-background-color: #202020; }"
-        " QTreeWidget::item { height: 31px; padding: 0 6px; }"
-        " QTreeWidget::item:selected { background-color: #1f5f99; color: #ffffff; }"
-        " QHeaderView::section { background-color: #303030; color: #ffffff; border: none;"
-        " padding: 6px; font-family: Arial; font-size: 14px; font-weight: bold; }"
-        " QHeaderView::section:hover { background-color: #3a3a3a; }");
+               "QTreeWidget { background-color: #202020; color: #f2f2f2; border: none;"
+               " font-family: \"%1\"; font-size: 14px; alternate-background-color: #202020; }"
+               " QTreeWidget::item { height: 31px; padding: 0 6px; }"
+               " QTreeWidget::item:selected { background-color: #1f5f99; color: #ffffff; }"
+               " QHeaderView::section { background-color: #303030; color: #ffffff; border: none;"
+               " padding: 6px; font-family: \"%1\"; font-size: 14px; font-weight: bold; }"
+               " QHeaderView::section:hover { background-color: #3a3a3a; }")
+        .arg(familia_interfaz());
 }
 
 ArbolHotel::ArbolHotel(QWidget* parent, const QStringList& columnas)
@@ -135,8 +135,8 @@ ArbolHotel* crear_tree(QWidget* parent, const QStringList& columnas,
         titulos << encabezados.value(clave, clave);
     arbol->setHeaderLabels(titulos);
     for (int c = 0; c < columnas.size(); ++c)
-        arbol->setColumnWidth(c, std::max({70, anchos.value(columnas[c], 130),
-                                           ancho_encabezado(*arbol, titulos[c])}));
+        arbol->setColumnWidth(
+            c, std::max({70, anchos.value(columnas[c], 130), ancho_encabezado(*arbol, c)}));
     arbol->setMinimumHeight(arbol->header()->sizeHint().height() + altura * ALTO_FILA + 4);
     l->addWidget(arbol);
     columna(parent)->addWidget(marco, 1);

@@ -35,10 +35,13 @@ private:
     QHash<QString, std::pair<QString, QString>> tags_;
 };
 
-// The font of the headings (Arial 14 bold, as the table's style sets it).
-QFont fuente_encabezado(const QWidget& referencia);
-// The width a column needs to show the heading `texto` whole.
-int ancho_encabezado(const ArbolHotel& arbol, const QString& texto);
+// The font the headings are drawn with: the program's family (familia_interfaz),
+// 14 pixels, bold, as the table's style sheet sets it.
+QFont fuente_encabezado();
+// The width the column `columna` needs to show its heading whole: the text
+// measured in that font with the heading's padding, and never less than the
+// header's own size hint for the section.
+int ancho_encabezado(const ArbolHotel& arbol, int columna);
 
 // Rows of the given height, selected rows in blue, headings in a darker band.
 QString estilo_tabla_oscura();
