@@ -5,6 +5,7 @@
 #include "main/quendal.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/mensaje_error.h"
+#include "ventanas_seguras/ruta_texto.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -47,7 +48,7 @@ QString exportar_tabla(Quendal& v, const ArbolHotel* tabla, const QString& nombr
     if (!ruta.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         ruta += QStringLiteral(".csv");
     try {
-        escribir_csv(ruta.toStdString(), filas_visibles(tabla));
+        escribir_csv(ruta_de_texto(ruta), filas_visibles(tabla));
     } catch (const std::exception& e) {
         dialogos().error(&v, QStringLiteral("Error"), mensaje_error(e));
         return {};

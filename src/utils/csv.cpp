@@ -1,6 +1,7 @@
 #include "utils/csv.h"
 
 #include "utils/errores.h"
+#include "utils/texto.h"
 
 #include <fstream>
 #include <system_error>
@@ -39,7 +40,7 @@ void escribir_csv(const std::filesystem::path& ruta, const FilasCsv& filas) {
     const auto fallo = [&] {
         std::error_code ec;
         std::filesystem::remove(temporal, ec);
-        return ErrorValidacion("No se pudo guardar el archivo " + ruta.string() + ".");
+        return ErrorValidacion("No se pudo guardar el archivo " + ruta_utf8(ruta) + ".");
     };
     {
         std::ofstream f(temporal, std::ios::binary | std::ios::trunc);

@@ -5,6 +5,8 @@
 #include "main/arbol_hotel.h"
 #include "main/exportar_lista.h"
 #include "utils/csv.h"
+#include "utils/texto.h"
+#include "ventanas_seguras/ruta_texto.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 
 namespace {
 
+using quendal::pruebas::filas_leidas_por_python;
 using quendal::pruebas::leer_bytes;
 
 using namespace quendal;
@@ -139,6 +142,36 @@ TEST_F(Exportar, cada_pagina_de_lista_exporta_su_tabla) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The chosen file is written where the dialog said, in a folder whose name
+// holds letters outside ASCII, and the messages name it as it is.
+TEST_F(Exportar, una_carpeta_con_acento_recibe_el_archivo_y_el_mensaje_la_nombra) {
+    reservar(habitacion("101"), 1, 3, "Ana Peña");
+    const auto carpeta = carpeta_.ruta() / std::filesystem::path(u8"Martín");
+    std::filesystem::create_directory(carpeta);
+    Quendal v(duenio_);
+    v.mostrar_reservas();
+
+    const auto ruta = carpeta / std::filesystem::path(u8"reservas_señadas.csv");
+    dialogos_.elegir_archivo(texto_de_ruta(ruta));
+    pulsar(v.area(), "exportarButton");
+    EXPECT_EQ(filas_leidas_por_python(ruta).size(), 2u);
+    const std::string guardado = dialogos_.de_tipo("informacion").back().texto;
+    EXPECT_EQ(guardado, "Archivo guardado en:\n" + ruta_utf8(ruta));
+    EXPECT_NE(guardado.find("Martín"), std::string::npos);
+    EXPECT_TRUE(guardado.ends_with("reservas_señadas.csv"));
+
+    const auto sin_carpeta = carpeta / "no_existe" / std::filesystem::path(u8"señas.csv");
+    dialogos_.elegir_archivo(texto_de_ruta(sin_carpeta));
+    pulsar(v.area(), "exportarButton");
+    const std::string error = dialogos_.de_tipo("error").back().texto;
+    EXPECT_EQ(error, "No se pudo guardar el archivo " + ruta_utf8(sin_carpeta) + ".");
+    EXPECT_NE(error.find("Martín"), std::string::npos);
 }
 
 } // namespace

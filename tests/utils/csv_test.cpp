@@ -3,6 +3,7 @@
 #include "soporte/archivo.h"
 #include "soporte/base_temporal.h"
 #include "utils/errores.h"
+#include "utils/texto.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,33 @@ TEST_F(CsvArchivo, una_carpeta_inexistente_da_un_error_legible) {
     } catch (const ErrorValidacion& e) {
         EXPECT_EQ(std::string(e.what()), "No se pudo guardar el archivo " + ruta.string() + ".");
     }
+}
+
+// The message names the path in UTF-8 on every system (the path's own
+// narrow form is the ANSI code page on Windows).
+TEST_F(CsvArchivo, el_error_nombra_en_utf8_una_carpeta_con_acento) {
+    const auto ruta = carpeta_.ruta() / std::filesystem::path(u8"Martín") / "no_existe" /
+                      std::filesystem::path(u8"lista_señas.csv");
+    std::filesystem::create_directory(carpeta_.ruta() / std::filesystem::path(u8"Martín"));
+    try {
+        escribir_csv(ruta, {{"a"}});
+        FAIL() << "sin error";
+    } catch (const ErrorValidacion& e) {
+        const std::string mensaje = e.what();
+        EXPECT_EQ(mensaje, "No se pudo guardar el archivo " + ruta_utf8(ruta) + ".");
+        EXPECT_NE(mensaje.find("Martín"), std::string::npos);
+        EXPECT_TRUE(mensaje.ends_with("lista_señas.csv."));
+    }
+}
+
+// The file lands in a folder whose name holds letters outside ASCII.
+TEST_F(CsvArchivo, el_archivo_se_escribe_en_una_carpeta_con_acento) {
+    const auto carpeta = carpeta_.ruta() / std::filesystem::path(u8"Martín");
+    std::filesystem::create_directory(carpeta);
+    const auto ruta = carpeta / std::filesystem::path(u8"señas.csv");
+    escribir_csv(ruta, {{"a", "b"}});
+    EXPECT_EQ(leer_bytes(ruta), texto_csv({{"a", "b"}}));
+    EXPECT_EQ(filas_leidas_por_python(ruta), (FilasCsv{{"a", "b"}}));
 }
 
 } // namespace
