@@ -57,9 +57,12 @@ QString hora(const std::string& fecha_hora) {
     return q(fecha_hora).mid(11, 5);
 }
 
-QString importe_con_signo(const Movimiento& m) {
-    return (m.tipo == "INGRESO" ? QStringLiteral("+") : QStringLiteral("\u2212")) +
-           plata(m.importe_centavos);
+// Shown with its sign ("+" income, "−" expense), kept as a signed amount.
+Celda importe_con_signo(const Movimiento& m) {
+    const bool ingreso = m.tipo == "INGRESO";
+    return celda_importe(ingreso ? m.importe_centavos : -m.importe_centavos,
+                         (ingreso ? QStringLiteral("+") : QStringLiteral("\u2212")) +
+                             plata(m.importe_centavos));
 }
 
 ArbolHotel* tabla_movimientos(Quendal& v, const std::vector<Movimiento>& movs,
@@ -74,6 +77,7 @@ ArbolHotel* tabla_movimientos(Quendal& v, const std::vector<Movimiento>& movs,
                       {"importe", "Importe"}},
                      anchos, altura);
     arbol->setObjectName("movimientosTree");
+    arbol->tipar({"importe"}, TipoColumna::importe);
     poner_exportar(v, arbol, QStringLiteral("movimientos_caja.csv"));
     columna_elastica(arbol, "concepto");
     for (const auto& m : movs)

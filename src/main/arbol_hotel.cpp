@@ -1,5 +1,6 @@
 #include "main/arbol_hotel.h"
 
+#include "finanzas/importes.h"
 #include "ventanas_seguras/estilo.h"
 
 #include <QBoxLayout>
@@ -18,6 +19,8 @@ namespace quendal {
 namespace {
 
 constexpr int ALTO_FILA = 31;
+// Where a cell keeps its number (the row's identifier is in Qt::UserRole).
+constexpr int ROL_VALOR = Qt::UserRole + 1;
 // Padding of a heading (6 on each side) plus room for the section's border.
 constexpr int RELLENO_ENCABEZADO = 2 * 6 + 8;
 
@@ -41,6 +44,18 @@ private:
 };
 
 } // namespace
+
+Celda celda_importe(std::int64_t centavos) {
+    return celda_importe(centavos, QString::fromStdString(pesos(centavos)));
+}
+
+Celda celda_importe(std::int64_t centavos, QString mostrado) {
+    return {std::move(mostrado), centavos};
+}
+
+Celda celda_numero(std::int64_t numero) {
+    return {QString::number(numero), numero};
+}
 
 QFont fuente_encabezado() {
     return fuente(14, true);
@@ -85,6 +100,36 @@ QTreeWidgetItem* ArbolHotel::insertar(const QString& iid, const QStringList& val
     auto* fila = new QTreeWidgetItem(this, valores);
     fila->setData(0, Qt::UserRole, iid);
     return fila;
+}
+
+QTreeWidgetItem* ArbolHotel::insertar(const QString& iid, std::initializer_list<Celda> celdas) {
+    QStringList textos;
+    for (const Celda& c : celdas)
+        textos << c.texto;
+    QTreeWidgetItem* fila = insertar(iid, textos);
+    int columna = 0;
+    for (const Celda& c : celdas) {
+        if (c.valor)
+            fila->setData(columna, ROL_VALOR, QVariant::fromValue<qint64>(*c.valor));
+        ++columna;
+    }
+    return fila;
+}
+
+void ArbolHotel::tipar(const QStringList& claves, TipoColumna tipo) {
+    for (const QString& clave : claves)
+        tipos_[clave] = tipo;
+}
+
+TipoColumna ArbolHotel::tipo(int columna) const {
+    return tipos_.value(claves_.value(columna), TipoColumna::texto);
+}
+
+std::optional<std::int64_t> ArbolHotel::valor(const QTreeWidgetItem* fila, int columna) {
+    const QVariant v = fila->data(columna, ROL_VALOR);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.value<qint64>();
 }
 
 void ArbolHotel::configurar_tag(const QString& tag, const QString& fondo, const QString& texto) {

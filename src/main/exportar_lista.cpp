@@ -15,6 +15,34 @@
 
 namespace quendal {
 
+namespace {
+
+std::string texto(const QString& q) {
+    return q.toStdString();
+}
+
+// A heading as written: an amount column names its unit.
+std::string titulo(const ArbolHotel* tabla, int c) {
+    QString t = tabla->headerItem()->text(c);
+    if (tabla->tipo(c) == TipoColumna::importe)
+        t += QStringLiteral(" ($)");
+    return texto_seguro_csv(texto(t));
+}
+
+// A cell as written: text made harmless, numbers as numbers (empty where the
+// row has none, the "—" of a box not yet counted).
+std::string celda(const ArbolHotel* tabla, const QTreeWidgetItem* item, int c) {
+    const TipoColumna tipo = tabla->tipo(c);
+    if (tipo == TipoColumna::texto)
+        return texto_seguro_csv(texto(item->text(c)));
+    const std::optional<std::int64_t> valor = ArbolHotel::valor(item, c);
+    if (!valor)
+        return {};
+    return tipo == TipoColumna::importe ? importe_csv(*valor) : std::to_string(*valor);
+}
+
+} // namespace
+
 FilasCsv filas_visibles(const ArbolHotel* tabla) {
     const QHeaderView* cabecera = tabla->header();
     std::vector<int> columnas;
@@ -26,7 +54,7 @@ FilasCsv filas_visibles(const ArbolHotel* tabla) {
     FilasCsv filas;
     std::vector<std::string> titulos;
     for (int c : columnas)
-        titulos.push_back(tabla->headerItem()->text(c).toStdString());
+        titulos.push_back(titulo(tabla, c));
     filas.push_back(std::move(titulos));
     for (int i = 0; i < tabla->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = tabla->topLevelItem(i);
@@ -34,7 +62,7 @@ FilasCsv filas_visibles(const ArbolHotel* tabla) {
             continue;
         std::vector<std::string> fila;
         for (int c : columnas)
-            fila.push_back(item->text(c).toStdString());
+            fila.push_back(celda(tabla, item, c));
         filas.push_back(std::move(fila));
     }
     return filas;
