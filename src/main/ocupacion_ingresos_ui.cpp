@@ -10,6 +10,7 @@
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/mensaje_error.h"
+#include "ventanas_seguras/ruta_texto.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -217,7 +218,7 @@ void pagina_ocupacion_ingresos(Quendal& v) {
         try {
             dibujar_informe_cifras(estado->periodo(), estado->cifras,
                                    estado->del_anio ? &*estado->del_anio : nullptr,
-                                   ruta.toStdString());
+                                   ruta_de_texto(ruta));
             dialogos().informacion(&v, QStringLiteral("Guardar informe"),
                                    QStringLiteral("Informe guardado en:\n") + ruta);
         } catch (const std::exception& e) {
@@ -231,7 +232,7 @@ void pagina_ocupacion_ingresos(Quendal& v) {
         if (ruta.isEmpty())
             return;
         try {
-            escribir_csv(ruta.toStdString(),
+            escribir_csv(ruta_de_texto(ruta),
                          csv_cifras(estado->periodo(), estado->cifras,
                                     estado->del_anio ? &*estado->del_anio : nullptr));
             dialogos().informacion(&v, QStringLiteral("Guardar informe"),
