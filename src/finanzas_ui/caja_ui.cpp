@@ -14,6 +14,7 @@
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/mensaje_error.h"
+#include "ventanas_seguras/ruta_texto.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -445,7 +446,7 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
 void FinanzasUI::_pdf_caja(std::int64_t caja_id) {
     QString ruta;
     try {
-        ruta = q(FinanzasService().crear_pdf_cierre(caja_id).string());
+        ruta = texto_de_ruta(FinanzasService().crear_pdf_cierre(caja_id));
     } catch (const std::exception& e) {
         dialogos().error(&v_, QStringLiteral("PDF"), mensaje_error(e));
         return;
