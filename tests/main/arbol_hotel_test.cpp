@@ -92,20 +92,21 @@ TEST(CrearTree, ningun_encabezado_queda_cortado_por_el_ancho_de_su_columna) {
 // Sans on Linux, depending on the fonts installed): a text measured in the
 // named family is then measured in the font it is drawn with.
 TEST(LetraInterfaz, cada_familia_nombrada_es_la_que_se_dibuja) {
-    const QString familia = quendal::familia_interfaz();
-    EXPECT_EQ(QFontInfo(QFont(familia)).family(), familia);
-    EXPECT_EQ(QFontInfo(quendal::fuente(13)).family(), familia);
-    EXPECT_EQ(QFontInfo(quendal::fuente(22, true)).family(), familia);
-    EXPECT_EQ(QFontInfo(quendal::fuente_encabezado()).family(), familia);
-    EXPECT_EQ(QFontInfo(QApplication::font()).family(), familia);
+    const auto dibujada = [](const QFont& f) { return QFontInfo(f).family().toStdString(); };
+    const std::string familia = quendal::familia_interfaz().toStdString();
+    EXPECT_EQ(dibujada(QFont(quendal::familia_interfaz())), familia);
+    EXPECT_EQ(dibujada(quendal::fuente(13)), familia);
+    EXPECT_EQ(dibujada(quendal::fuente(22, true)), familia);
+    EXPECT_EQ(dibujada(quendal::fuente_encabezado()), familia);
+    EXPECT_EQ(dibujada(QApplication::font()), familia);
 
     const QString estilo = quendal::estilo_tabla_oscura();
     const QRegularExpression nombrada(QStringLiteral("font-family:\\s*\"?([^;\"]+)\"?;"));
     int nombradas = 0;
     for (auto it = nombrada.globalMatch(estilo); it.hasNext(); ++nombradas) {
         const QString nombre = it.next().captured(1).trimmed();
-        EXPECT_EQ(QFontInfo(QFont(nombre)).family(), nombre);
-        EXPECT_EQ(nombre, familia);
+        EXPECT_EQ(dibujada(QFont(nombre)), nombre.toStdString());
+        EXPECT_EQ(nombre.toStdString(), familia);
     }
     EXPECT_EQ(nombradas, 2); // the rows and the headings
 }
