@@ -131,10 +131,10 @@ void escribir_revision(const fs::path& copia, const std::string& motivo, const R
 // when a copy of this second exists already (copies are never replaced here).
 fs::path nombre_libre(const std::string& sufijo = "") {
     const fs::path base = ruta_copia_nueva();
-    const std::string raiz = base.stem().string() + sufijo;
-    fs::path r = base.parent_path() / (raiz + ".db");
+    const std::string raiz = nombre_de(base.stem()) + sufijo;
+    fs::path r = base.parent_path() / desde_utf8(raiz + ".db");
     for (int n = 2; fs::exists(r) || fs::exists(ruta_registro(r)); ++n)
-        r = base.parent_path() / (raiz + "_" + std::to_string(n) + ".db");
+        r = base.parent_path() / desde_utf8(raiz + "_" + std::to_string(n) + ".db");
     return r;
 }
 

@@ -14,6 +14,7 @@
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/mensaje_error.h"
+#include "ventanas_seguras/ruta_texto.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -57,9 +58,12 @@ QString hora(const std::string& fecha_hora) {
     return q(fecha_hora).mid(11, 5);
 }
 
-QString importe_con_signo(const Movimiento& m) {
-    return (m.tipo == "INGRESO" ? QStringLiteral("+") : QStringLiteral("\u2212")) +
-           plata(m.importe_centavos);
+// Shown with its sign ("+" income, "−" expense), kept as a signed amount.
+Celda importe_con_signo(const Movimiento& m) {
+    const bool ingreso = m.tipo == "INGRESO";
+    return celda_importe(ingreso ? m.importe_centavos : -m.importe_centavos,
+                         (ingreso ? QStringLiteral("+") : QStringLiteral("\u2212")) +
+                             plata(m.importe_centavos));
 }
 
 ArbolHotel* tabla_movimientos(Quendal& v, const std::vector<Movimiento>& movs,
@@ -74,6 +78,7 @@ ArbolHotel* tabla_movimientos(Quendal& v, const std::vector<Movimiento>& movs,
                       {"importe", "Importe"}},
                      anchos, altura);
     arbol->setObjectName("movimientosTree");
+    arbol->tipar({"importe"}, TipoColumna::importe);
     poner_exportar(v, arbol, QStringLiteral("movimientos_caja.csv"));
     columna_elastica(arbol, "concepto");
     for (const auto& m : movs)
@@ -441,7 +446,7 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
 void FinanzasUI::_pdf_caja(std::int64_t caja_id) {
     QString ruta;
     try {
-        ruta = q(FinanzasService().crear_pdf_cierre(caja_id).string());
+        ruta = texto_de_ruta(FinanzasService().crear_pdf_cierre(caja_id));
     } catch (const std::exception& e) {
         dialogos().error(&v_, QStringLiteral("PDF"), mensaje_error(e));
         return;

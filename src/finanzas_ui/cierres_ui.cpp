@@ -63,14 +63,16 @@ void FinanzasUI::mostrar_cierres_financieros() {
                           {"esperado", 170},
                           {"diferencia", 150}});
     arbol->setObjectName("cajasTree");
+    arbol->tipar({"ingresos", "egresos", "esperado", "diferencia"}, TipoColumna::importe);
     poner_exportar(v_, arbol, QStringLiteral("cierres.csv"));
     columna_elastica(arbol, "estado");
     for (const auto& c : fin.listado_cajas()) {
         const ResumenCaja r = fin.resumen_caja(c.id);
-        arbol->insertar(QString::number(c.id),
-                        {q(c.fecha), q(c.estado), plata(r.ingresos), plata(r.egresos),
-                         plata(r.efectivo_esperado),
-                         r.diferencia ? plata(*r.diferencia) : QStringLiteral("\u2014")});
+        arbol->insertar(
+            QString::number(c.id),
+            {q(c.fecha), q(c.estado), celda_importe(r.ingresos), celda_importe(r.egresos),
+             celda_importe(r.efectivo_esperado),
+             r.diferencia ? celda_importe(*r.diferencia) : Celda(QStringLiteral("\u2014"))});
     }
 
     auto ver_pdf = [this, arbol] {

@@ -62,13 +62,15 @@ void FinanzasUI::mostrar_compras() {
                           {"pagado", 120},
                           {"pendiente", 120}});
     arbol->setObjectName("comprasTree");
+    arbol->tipar({"total", "pagado", "pendiente"}, TipoColumna::importe);
     poner_exportar(v_, arbol, QStringLiteral("compras.csv"));
     // Narrower amounts than 135 leave the description room on a 1366-wide screen.
     columna_elastica(arbol, "concepto");
     for (const auto& c : FinanzasService().compras())
-        arbol->insertar(QString::number(c.id), {q(c.fecha.substr(0, 16)), q(c.proveedor),
-                                                q(c.descripcion), plata(c.total_centavos),
-                                                plata(c.pagado_centavos), plata(c.saldo_centavos)});
+        arbol->insertar(QString::number(c.id),
+                        {q(c.fecha.substr(0, 16)), q(c.proveedor), q(c.descripcion),
+                         celda_importe(c.total_centavos), celda_importe(c.pagado_centavos),
+                         celda_importe(c.saldo_centavos)});
 
     if (editar) {
         auto pagar = [this, arbol] {

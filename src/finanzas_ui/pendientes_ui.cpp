@@ -36,13 +36,14 @@ void FinanzasUI::mostrar_pendientes_financieros() {
                           {"abonado", 145},
                           {"a_cobrar", 145}});
     reservas->setObjectName("saldosTree");
+    reservas->tipar({"total", "abonado", "a_cobrar"}, TipoColumna::importe);
     poner_exportar(v_, reservas, QStringLiteral("saldos_pendientes.csv"));
     columna_elastica(reservas, "huesped");
     for (const auto& r : fin.reservas_con_saldo())
         reservas->insertar(QString::number(r.id),
                            {q(r.habitacion), q(r.nombre + " " + r.apellido),
-                            fecha_visible(r.fecha_entrada), plata(r.total_centavos), plata(r.neto),
-                            plata(r.saldo)});
+                            fecha_visible(r.fecha_entrada), celda_importe(r.total_centavos),
+                            celda_importe(r.neto), celda_importe(r.saldo)});
     if (v_._puede("saldos_ver")) {
         auto cobrar = [this, reservas] {
             if (const std::optional<QString> sel = reservas->seleccion())
@@ -68,12 +69,13 @@ void FinanzasUI::mostrar_pendientes_financieros() {
          {"a_pagar", "A pagar"}},
         {{"proveedor", 190}, {"compra", 290}, {"total", 150}, {"abonado", 150}, {"a_pagar", 150}});
     compras->setObjectName("comprasPendientesTree");
+    compras->tipar({"total", "abonado", "a_pagar"}, TipoColumna::importe);
     poner_exportar(v_, compras, QStringLiteral("compras_pendientes.csv"));
     columna_elastica(compras, "compra");
     for (const auto& c : fin.compras(true))
         compras->insertar(QString::number(c.id),
-                          {q(c.proveedor), q(c.descripcion), plata(c.total_centavos),
-                           plata(c.pagado_centavos), plata(c.saldo_centavos)});
+                          {q(c.proveedor), q(c.descripcion), celda_importe(c.total_centavos),
+                           celda_importe(c.pagado_centavos), celda_importe(c.saldo_centavos)});
     if (v_._puede("compras_editar")) {
         auto pagar = [this, compras] {
             if (const std::optional<QString> sel = compras->seleccion())

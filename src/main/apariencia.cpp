@@ -1,5 +1,7 @@
 #include "main/apariencia.h"
 
+#include "ventanas_seguras/estilo.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -68,13 +70,11 @@ void instalar_traduccion(QApplication& app) {
         delete t;
 }
 
-// Text in the system's sans-serif font. Symbols the font lacks (the
-// sidebar's emoji) come from the colour emoji font through the toolkit's
-// font fallback.
+// Text in the program's own family (the same on every font set). Symbols
+// the font lacks (the sidebar's emoji) come from the colour emoji font
+// through the toolkit's font fallback.
 QFont fuente_general() {
-    QFont f = QApplication::font();
-    f.setPixelSize(13);
-    return f;
+    return fuente(13);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "main/arbol_hotel.h"
 
+#include "finanzas/importes.h"
 #include "ventanas_seguras/estilo.h"
 
 #include <QBoxLayout>
@@ -18,6 +19,8 @@ namespace quendal {
 namespace {
 
 constexpr int ALTO_FILA = 31;
+// Where a cell keeps its number (the row's identifier is in Qt::UserRole).
+constexpr int ROL_VALOR = Qt::UserRole + 1;
 // Padding of a heading (6 on each side) plus room for the section's border.
 constexpr int RELLENO_ENCABEZADO = 2 * 6 + 8;
 
@@ -42,28 +45,40 @@ private:
 
 } // namespace
 
-QFont fuente_encabezado(const QWidget& referencia) {
-    QFont f = referencia.font();
-    f.setFamily(QStringLiteral("Arial"));
-    f.setPixelSize(14);
-    f.setBold(true);
-    return f;
+Celda celda_importe(std::int64_t centavos) {
+    return celda_importe(centavos, QString::fromStdString(pesos(centavos)));
 }
 
-int ancho_encabezado(const ArbolHotel& arbol, const QString& texto) {
-    const QFontMetricsF m(fuente_encabezado(arbol));
-    return static_cast<int>(std::ceil(m.horizontalAdvance(texto))) + RELLENO_ENCABEZADO;
+Celda celda_importe(std::int64_t centavos, QString mostrado) {
+    return {std::move(mostrado), centavos};
+}
+
+Celda celda_numero(std::int64_t numero) {
+    return {QString::number(numero), numero};
+}
+
+QFont fuente_encabezado() {
+    return fuente(14, true);
+}
+
+int ancho_encabezado(const ArbolHotel& arbol, int columna) {
+    const QFontMetricsF m(fuente_encabezado());
+    const int medido =
+        static_cast<int>(std::ceil(m.horizontalAdvance(arbol.headerItem()->text(columna)))) +
+        RELLENO_ENCABEZADO;
+    return std::max(medido, arbol.header()->sectionSizeHint(columna));
 }
 
 QString estilo_tabla_oscura() {
     return QStringLiteral(
-        "QTreeWidget { background-color: #202020; color: #f2f2f2; border: none;"
-        " font-family: Arial; font-size: 14px; alternate-background-color: #202020; }"
-        " QTreeWidget::item { height: 31px; padding: 0 6px; }"
-        " QTreeWidget::item:selected { background-color: #1f5f99; color: #ffffff; }"
-        " QHeaderView::section { background-color: #303030; color: #ffffff; border: none;"
-        " padding: 6px; font-family: Arial; font-size: 14px; font-weight: bold; }"
-        " QHeaderView::section:hover { background-color: #3a3a3a; }");
+               "QTreeWidget { background-color: #202020; color: #f2f2f2; border: none;"
+               " font-family: \"%1\"; font-size: 14px; alternate-background-color: #202020; }"
+               " QTreeWidget::item { height: 31px; padding: 0 6px; }"
+               " QTreeWidget::item:selected { background-color: #1f5f99; color: #ffffff; }"
+               " QHeaderView::section { background-color: #303030; color: #ffffff; border: none;"
+               " padding: 6px; font-family: \"%1\"; font-size: 14px; font-weight: bold; }"
+               " QHeaderView::section:hover { background-color: #3a3a3a; }")
+        .arg(familia_interfaz());
 }
 
 ArbolHotel::ArbolHotel(QWidget* parent, const QStringList& columnas)
@@ -85,6 +100,36 @@ QTreeWidgetItem* ArbolHotel::insertar(const QString& iid, const QStringList& val
     auto* fila = new QTreeWidgetItem(this, valores);
     fila->setData(0, Qt::UserRole, iid);
     return fila;
+}
+
+QTreeWidgetItem* ArbolHotel::insertar(const QString& iid, std::initializer_list<Celda> celdas) {
+    QStringList textos;
+    for (const Celda& c : celdas)
+        textos << c.texto;
+    QTreeWidgetItem* fila = insertar(iid, textos);
+    int columna = 0;
+    for (const Celda& c : celdas) {
+        if (c.valor)
+            fila->setData(columna, ROL_VALOR, QVariant::fromValue<qint64>(*c.valor));
+        ++columna;
+    }
+    return fila;
+}
+
+void ArbolHotel::tipar(const QStringList& claves, TipoColumna tipo) {
+    for (const QString& clave : claves)
+        tipos_[clave] = tipo;
+}
+
+TipoColumna ArbolHotel::tipo(int columna) const {
+    return tipos_.value(claves_.value(columna), TipoColumna::texto);
+}
+
+std::optional<std::int64_t> ArbolHotel::valor(const QTreeWidgetItem* fila, int columna) {
+    const QVariant v = fila->data(columna, ROL_VALOR);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.value<qint64>();
 }
 
 void ArbolHotel::configurar_tag(const QString& tag, const QString& fondo, const QString& texto) {
@@ -135,8 +180,8 @@ ArbolHotel* crear_tree(QWidget* parent, const QStringList& columnas,
         titulos << encabezados.value(clave, clave);
     arbol->setHeaderLabels(titulos);
     for (int c = 0; c < columnas.size(); ++c)
-        arbol->setColumnWidth(c, std::max({70, anchos.value(columnas[c], 130),
-                                           ancho_encabezado(*arbol, titulos[c])}));
+        arbol->setColumnWidth(
+            c, std::max({70, anchos.value(columnas[c], 130), ancho_encabezado(*arbol, c)}));
     arbol->setMinimumHeight(arbol->header()->sizeHint().height() + altura * ALTO_FILA + 4);
     l->addWidget(arbol);
     columna(parent)->addWidget(marco, 1);

@@ -6,9 +6,31 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 namespace quendal {
+
+// What a column holds, so that "Exportar" writes numbers as numbers: text,
+// whole numbers, or amounts in cents.
+enum class TipoColumna { texto, numero, importe };
+
+// One cell of a row: the text shown and, in a number or amount column, the
+// value behind it (cents for an amount), which "Exportar" writes.
+struct Celda {
+    Celda(QString texto) : texto(std::move(texto)) {}
+    Celda(const char* texto) : texto(QString::fromUtf8(texto)) {}
+    Celda(QString texto, std::int64_t valor) : texto(std::move(texto)), valor(valor) {}
+    QString texto;
+    std::optional<std::int64_t> valor;
+};
+// An amount: shown in the peso form, its cents kept.
+Celda celda_importe(std::int64_t centavos);
+// The same with the shown text given (a sign before it, for example).
+Celda celda_importe(std::int64_t centavos, QString mostrado);
+// A whole number, shown as it is.
+Celda celda_numero(std::int64_t numero);
 
 class ArbolHotel : public QTreeWidget {
     Q_OBJECT
@@ -20,6 +42,13 @@ public:
     int columna(const QString& clave) const { return static_cast<int>(claves_.indexOf(clave)); }
     // Appends a row with identifier `iid` and one value per column.
     QTreeWidgetItem* insertar(const QString& iid, const QStringList& valores);
+    QTreeWidgetItem* insertar(const QString& iid, std::initializer_list<Celda> celdas);
+    // Declares what the columns `claves` hold (every column holds text until
+    // declared otherwise).
+    void tipar(const QStringList& claves, TipoColumna tipo);
+    TipoColumna tipo(int columna) const;
+    // The value kept with a cell of a number or amount column, if any.
+    static std::optional<std::int64_t> valor(const QTreeWidgetItem* fila, int columna);
     // Gives the rows marked with `tag` these colours.
     void configurar_tag(const QString& tag, const QString& fondo, const QString& texto = {});
     void etiquetar(QTreeWidgetItem* fila, const QString& tag);
@@ -32,13 +61,17 @@ public:
 
 private:
     QStringList claves_;
+    QHash<QString, TipoColumna> tipos_;
     QHash<QString, std::pair<QString, QString>> tags_;
 };
 
-// The font of the headings (Arial 14 bold, as the table's style sets it).
-QFont fuente_encabezado(const QWidget& referencia);
-// The width a column needs to show the heading `texto` whole.
-int ancho_encabezado(const ArbolHotel& arbol, const QString& texto);
+// The font the headings are drawn with: the program's family (familia_interfaz),
+// 14 pixels, bold, as the table's style sheet sets it.
+QFont fuente_encabezado();
+// The width the column `columna` needs to show its heading whole: the text
+// measured in that font with the heading's padding, and never less than the
+// header's own size hint for the section.
+int ancho_encabezado(const ArbolHotel& arbol, int columna);
 
 // Rows of the given height, selected rows in blue, headings in a darker band.
 QString estilo_tabla_oscura();

@@ -11,6 +11,7 @@
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/mensaje_error.h"
+#include "ventanas_seguras/ruta_texto.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -27,18 +28,6 @@ namespace {
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-QString ruta_q(const std::filesystem::path& p) {
-    const std::u8string u = p.u8string();
-    return QString::fromUtf8(reinterpret_cast<const char*>(u.data()),
-                             static_cast<qsizetype>(u.size()));
-}
-
-std::filesystem::path ruta_de_q(const QString& s) {
-    const QByteArray u = s.toUtf8();
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(u.constData()), u.size()));
 }
 
 std::function<void(Quendal&)>& reapertura() {
@@ -120,7 +109,8 @@ void RecepcionUI::mostrar_copias() {
                                      "por mes durante 24 meses; las copias previas a un cambio "
                                      "de la base no se borran nunca."),
                       14);
-    auto* carpeta = v_._finance_texto(area, QStringLiteral("Carpeta: ") + ruta_q(BACKUP_DIR()), 13);
+    auto* carpeta =
+        v_._finance_texto(area, QStringLiteral("Carpeta: ") + texto_de_ruta(BACKUP_DIR()), 13);
     carpeta->setObjectName("carpetaCopiasLabel");
     carpeta->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -135,7 +125,7 @@ void RecepcionUI::mostrar_copias() {
     arbol->configurar_tag("fallida", "#5c1f1f", "#ffd6d6");
     QHash<QString, std::string> fechas;
     for (const CopiaGuardada& c : listar_copias(true)) {
-        const QString id = ruta_q(c.ruta);
+        const QString id = texto_de_ruta(c.ruta);
         fechas.insert(id, c.fecha);
         auto* fila = arbol->insertar(id, {fecha_mostrada(c.fecha), texto_tamano(c.tamano),
                                           texto_motivo(c.motivo), texto_estado(c.estado)});
@@ -163,7 +153,7 @@ void RecepcionUI::mostrar_copias() {
             return;
         Restauracion hecha;
         try {
-            hecha = restaurar_copia(ruta_de_q(*sel), v_.usuario);
+            hecha = restaurar_copia(ruta_de_texto(*sel), v_.usuario);
         } catch (const std::exception& e) {
             dialogos().error(&v_, QStringLiteral("Error"),
                              mensaje_error(e) +
@@ -179,14 +169,14 @@ void RecepcionUI::mostrar_copias() {
                                "restaure; sirve sólo para que un técnico intente recuperar "
                                "datos de ella.\n\nQuendal se vuelve a abrir ahora con la base "
                                "restaurada.\n\nDetalle técnico: %3")
-                    .arg(fecha, ruta_q(hecha.aparte), q(hecha.detalle_dano)));
+                    .arg(fecha, texto_de_ruta(hecha.aparte), q(hecha.detalle_dano)));
         else
             dialogos().informacion(&v_, QStringLiteral("Copia restaurada"),
                                    QStringLiteral("Se restauró la copia del %1.\nLa base "
                                                   "anterior quedó guardada en:\n%2\n\nQuendal "
                                                   "se vuelve a abrir ahora con la base "
                                                   "restaurada.")
-                                       .arg(fecha, ruta_q(hecha.aparte)));
+                                       .arg(fecha, texto_de_ruta(hecha.aparte)));
         if (reapertura())
             reapertura()(v_);
         else

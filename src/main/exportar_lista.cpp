@@ -5,6 +5,7 @@
 #include "main/quendal.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/mensaje_error.h"
+#include "ventanas_seguras/ruta_texto.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,34 @@
 #include <exception>
 
 namespace quendal {
+
+namespace {
+
+std::string texto(const QString& q) {
+    return q.toStdString();
+}
+
+// A heading as written: an amount column names its unit.
+std::string titulo(const ArbolHotel* tabla, int c) {
+    QString t = tabla->headerItem()->text(c);
+    if (tabla->tipo(c) == TipoColumna::importe)
+        t += QStringLiteral(" ($)");
+    return texto_seguro_csv(texto(t));
+}
+
+// A cell as written: text made harmless, numbers as numbers (empty where the
+// row has none, the "—" of a box not yet counted).
+std::string celda(const ArbolHotel* tabla, const QTreeWidgetItem* item, int c) {
+    const TipoColumna tipo = tabla->tipo(c);
+    if (tipo == TipoColumna::texto)
+        return texto_seguro_csv(texto(item->text(c)));
+    const std::optional<std::int64_t> valor = ArbolHotel::valor(item, c);
+    if (!valor)
+        return {};
+    return tipo == TipoColumna::importe ? importe_csv(*valor) : std::to_string(*valor);
+}
+
+} // namespace
 
 FilasCsv filas_visibles(const ArbolHotel* tabla) {
     const QHeaderView* cabecera = tabla->header();
@@ -25,7 +54,7 @@ FilasCsv filas_visibles(const ArbolHotel* tabla) {
     FilasCsv filas;
     std::vector<std::string> titulos;
     for (int c : columnas)
-        titulos.push_back(tabla->headerItem()->text(c).toStdString());
+        titulos.push_back(titulo(tabla, c));
     filas.push_back(std::move(titulos));
     for (int i = 0; i < tabla->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = tabla->topLevelItem(i);
@@ -33,7 +62,7 @@ FilasCsv filas_visibles(const ArbolHotel* tabla) {
             continue;
         std::vector<std::string> fila;
         for (int c : columnas)
-            fila.push_back(item->text(c).toStdString());
+            fila.push_back(celda(tabla, item, c));
         filas.push_back(std::move(fila));
     }
     return filas;
@@ -47,7 +76,7 @@ QString exportar_tabla(Quendal& v, const ArbolHotel* tabla, const QString& nombr
     if (!ruta.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         ruta += QStringLiteral(".csv");
     try {
-        escribir_csv(ruta.toStdString(), filas_visibles(tabla));
+        escribir_csv(ruta_de_texto(ruta), filas_visibles(tabla));
     } catch (const std::exception& e) {
         dialogos().error(&v, QStringLiteral("Error"), mensaje_error(e));
         return {};

@@ -1,7 +1,10 @@
 #pragma once
 // "Exportar" for list pages: a CSV of exactly the rows and columns a table
-// shows, with its heading texts and its cell texts as displayed (amounts in
-// the program's format, dates day/month/year).
+// shows, with its heading texts and its cell texts as displayed (dates
+// day/month/year). Texts that a spreadsheet would run as formulas get a "'"
+// before them; the columns a page declares as numbers or amounts
+// (ArbolHotel::tipar) are written as numbers a spreadsheet sums, amounts in
+// pesos with a decimal comma under a heading that names the unit ("Total ($)").
 //
 // Use, once the page's table exists, beside the page's other buttons:
 //
@@ -23,7 +26,7 @@ class BotonLegible;
 class Quendal;
 
 // Heading row, then one row per shown row: visible columns in their shown
-// order, hidden rows left out.
+// order, hidden rows left out; each cell written as its column's type says.
 FilasCsv filas_visibles(const ArbolHotel* tabla);
 
 // Asks for the file and writes `tabla` into it; returns the path written, or

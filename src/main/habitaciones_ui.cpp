@@ -38,7 +38,7 @@ void cargar_habitaciones(ArbolHotel* arbol, const QString& termino) {
     arbol->clear();
     for (const auto& h : HotelService().listar_habitaciones(termino.toStdString()))
         arbol->insertar(QString::number(h.id), {q(h.numero), q(h.piso), q(h.tipo),
-                                                QString::number(h.capacidad), q(h.observaciones)});
+                                                celda_numero(h.capacidad), q(h.observaciones)});
 }
 
 QLineEdit* campo(QWidget* padre, QBoxLayout* col, const QString& etiqueta,
@@ -93,6 +93,7 @@ void RecepcionUI::_mostrar_habitaciones_admin() {
          {"observaciones", QStringLiteral("Observaciones")}},
         {{"numero", 120}, {"piso", 90}, {"tipo", 190}, {"capacidad", 200}, {"observaciones", 360}},
         20);
+    arbol->tipar({"capacidad"}, TipoColumna::numero);
     fila->addWidget(boton_exportar(v_, fila_w, arbol, QStringLiteral("habitaciones.csv")));
     QPointer<ArbolHotel> tabla(arbol);
     const auto recargar = [tabla, buscar] {

@@ -10,6 +10,7 @@
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/mensaje_error.h"
+#include "ventanas_seguras/ruta_texto.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -60,12 +61,6 @@ void llenar(ArbolHotel* tabla, const FilasCsv& filas, bool con_encabezado) {
         QTreeWidgetItem* item = tabla->insertar(QString::number(i), valores);
         item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     }
-}
-
-// The chosen file as a path, whatever the letters of its folders (UTF-16 in,
-// the system's own form out).
-std::filesystem::path ruta_elegida(const QString& ruta) {
-    return std::filesystem::path(ruta.toStdU16String());
 }
 
 QString elegir_archivo(Quendal& v, const QString& sugerido, const QString& filtro,
@@ -228,7 +223,7 @@ void pagina_ocupacion_ingresos(Quendal& v) {
         try {
             dibujar_informe_cifras(estado->periodo(), estado->cifras,
                                    estado->del_anio ? &*estado->del_anio : nullptr,
-                                   ruta_elegida(ruta));
+                                   ruta_de_texto(ruta));
             dialogos().informacion(&v, QStringLiteral("Guardar informe"),
                                    QStringLiteral("Informe guardado en:\n") + ruta);
         } catch (const std::exception& e) {
@@ -242,7 +237,7 @@ void pagina_ocupacion_ingresos(Quendal& v) {
         if (ruta.isEmpty())
             return;
         try {
-            escribir_csv(ruta_elegida(ruta),
+            escribir_csv(ruta_de_texto(ruta),
                          csv_cifras(estado->periodo(), estado->cifras,
                                     estado->del_anio ? &*estado->del_anio : nullptr));
             dialogos().informacion(&v, QStringLiteral("Guardar informe"),

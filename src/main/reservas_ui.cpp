@@ -45,7 +45,7 @@ void cargar_reservas(ArbolHotel* arbol, bool cerradas, const QString& termino) {
         arbol->insertar(QString::number(r.id),
                         {q(r.habitacion), q(r.nombre + " " + r.apellido),
                          q(desde_db(r.fecha_entrada)), q(desde_db(r.fecha_salida)),
-                         QString::number(r.cantidad_personas), q(r.estado), q(r.celular)});
+                         celda_numero(r.cantidad_personas), q(r.estado), q(r.celular)});
 }
 
 QLabel* etiqueta(QWidget* padre, const QString& texto, int size = 13, bool negrita = false) {
@@ -88,6 +88,7 @@ void RecepcionUI::mostrar_reservas() {
          {"estado", 115},
          {"celular", 150}},
         20);
+    arbol->tipar({"personas"}, TipoColumna::numero);
     fila->insertWidget(fila->count() - 1,
                        boton_exportar(v_, fila_w, arbol, QStringLiteral("reservas.csv")));
     QPointer<ArbolHotel> tabla(arbol);

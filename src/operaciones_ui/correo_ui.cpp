@@ -12,6 +12,7 @@
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/mensaje_error.h"
+#include "ventanas_seguras/ruta_texto.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -38,8 +39,7 @@ std::filesystem::path pdf_de_prueba(const QTemporaryDir& carpeta) {
     if (!carpeta.isValid())
         throw std::runtime_error("No se pudo crear la carpeta temporal: " +
                                  carpeta.errorString().toStdString());
-    const std::filesystem::path ruta =
-        std::filesystem::path(carpeta.path().toStdString()) / "Prueba_correo_Quendal.pdf";
+    const std::filesystem::path ruta = ruta_de_texto(carpeta.path()) / "Prueba_correo_Quendal.pdf";
     DocumentoPdf pdf;
     pdf.nueva_pagina(A4_ANCHO, A4_ALTO);
     pdf.texto("Correo de prueba - Quendal", Fuente::helvetica, 16, 60, 770);

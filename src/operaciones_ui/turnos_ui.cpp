@@ -18,6 +18,7 @@
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/mensaje_error.h"
+#include "ventanas_seguras/ruta_texto.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
@@ -167,7 +168,7 @@ void OperacionesUI::mostrar_turnos() {
                          con_error(&v_, QStringLiteral("PDF"), [&] {
                              const std::int64_t id = turno_elegido(tabla);
                              ops_.validar_consulta_turno(id, v_.usuario);
-                             const QString ruta = q(ops_.pdf_turno(id).string());
+                             const QString ruta = texto_de_ruta(ops_.pdf_turno(id));
                              if (!dialogos().abrir_con_aplicacion(ruta))
                                  dialogos().informacion(&v_, QStringLiteral("PDF"), ruta);
                          });
@@ -304,7 +305,7 @@ void OperacionesUI::_dialog_cerrar_turno() {
         QString ruta;
         const bool cerrado = con_error(win, QStringLiteral("Turno"), [&] {
             id = ops_.cerrar_turno(texto_plano(novedades).toStdString(), v_.usuario);
-            ruta = q(ops_.pdf_turno(id).string());
+            ruta = texto_de_ruta(ops_.pdf_turno(id));
         });
         if (!cerrado)
             return;

@@ -7,6 +7,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <winsock2.h>
+
+#include <shellapi.h> // after windows.h
 #else
 #include <cerrno>
 #include <climits>
@@ -128,6 +130,24 @@ private:
 };
 
 } // namespace
+
+std::filesystem::path argumento_como_ruta(int argc, char** argv, int indice) {
+    if (indice < 0 || indice >= argc)
+        return {};
+#ifdef _WIN32
+    int n = 0;
+    if (LPWSTR* anchos = CommandLineToArgvW(GetCommandLineW(), &n)) {
+        std::filesystem::path r;
+        const bool hay = indice < n;
+        if (hay)
+            r = std::filesystem::path(std::wstring(anchos[indice]));
+        LocalFree(anchos);
+        if (hay)
+            return r;
+    }
+#endif
+    return std::filesystem::path(argv[indice]);
+}
 
 void consola_utf8() {
 #ifdef _WIN32

@@ -28,6 +28,12 @@ int ultimo_error_red();
 // never shared with another listener on the same port.
 void opciones_socket_escucha(std::uintptr_t socket);
 
+// The command-line argument `indice` (1 is the first after the program's
+// name) as a path; empty when there is no such argument. On Windows it is read
+// in UTF-16 from the process's command line: the narrow `argv` holds it in the
+// ANSI code page, which cannot spell every folder name.
+std::filesystem::path argumento_como_ruta(int argc, char** argv, int indice);
+
 // Makes the console show UTF-8 text (a no-op where it always does).
 void consola_utf8();
 

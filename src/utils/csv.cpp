@@ -1,6 +1,7 @@
 #include "utils/csv.h"
 
 #include "utils/errores.h"
+#include "utils/texto.h"
 
 #include <fstream>
 #include <system_error>
@@ -17,6 +18,22 @@ std::string campo_csv(std::string_view campo) {
         r += c;
     }
     return r + '"';
+}
+
+std::string texto_seguro_csv(std::string_view texto) {
+    if (!texto.empty() &&
+        std::string_view("=+-@\t\r").find(texto.front()) != std::string_view::npos)
+        return "'" + std::string(texto);
+    return std::string(texto);
+}
+
+std::string importe_csv(std::int64_t centavos) {
+    // In unsigned arithmetic the magnitude of the most negative value fits.
+    const std::uint64_t magnitud = centavos < 0 ? 0 - static_cast<std::uint64_t>(centavos)
+                                                : static_cast<std::uint64_t>(centavos);
+    const std::uint64_t resto = magnitud % 100;
+    return (centavos < 0 ? "-" : "") + std::to_string(magnitud / 100) + "," +
+           static_cast<char>('0' + resto / 10) + static_cast<char>('0' + resto % 10);
 }
 
 std::string texto_csv(const FilasCsv& filas) {
@@ -39,7 +56,7 @@ void escribir_csv(const std::filesystem::path& ruta, const FilasCsv& filas) {
     const auto fallo = [&] {
         std::error_code ec;
         std::filesystem::remove(temporal, ec);
-        return ErrorValidacion("No se pudo guardar el archivo " + ruta.string() + ".");
+        return ErrorValidacion("No se pudo guardar el archivo " + ruta_utf8(ruta) + ".");
     };
     {
         std::ofstream f(temporal, std::ios::binary | std::ios::trunc);

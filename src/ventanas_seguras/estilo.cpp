@@ -1,14 +1,29 @@
 #include "ventanas_seguras/estilo.h"
 
 #include <QBoxLayout>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <cstdlib>
 
 namespace quendal {
 
+QString familia_interfaz() {
+#ifdef _WIN32
+    static const QString preferida = QStringLiteral("Arial");
+#else
+    static const QString preferida = QStringLiteral("DejaVu Sans");
+#endif
+    static const QString familia = QFontDatabase::hasFamily(preferida)
+                                       ? preferida
+                                       : QFontInfo(QGuiApplication::font()).family();
+    return familia;
+}
+
 QFont fuente(int pixeles, bool negrita) {
-    QFont f;
+    QFont f(familia_interfaz());
     f.setPixelSize(std::max(1, std::abs(pixeles)));
     f.setBold(negrita);
     return f;

@@ -13,7 +13,16 @@ inline constexpr const char* COLOR_BOTON = "#1f6aa5";
 inline constexpr const char* COLOR_BOTON_HOVER = "#144870";
 inline constexpr const char* COLOR_TEXTO = "#f2f2f2";
 
-// A font of `pixeles` pixels (negative sizes count by their absolute value).
+// The family every text of the program is drawn in: Arial on Windows, DejaVu
+// Sans elsewhere (the install script brings it), or the family the system
+// really gives for its default font when that one is missing. Always a family
+// that is installed, never a name the font system replaces with another, so
+// that a text is measured with the font it is drawn with, style sheets
+// included, and the program looks the same whatever other fonts there are.
+QString familia_interfaz();
+
+// A font of `pixeles` pixels in familia_interfaz() (negative sizes count by
+// their absolute value).
 QFont fuente(int pixeles, bool negrita = false);
 
 // Style sheet of a flat button with its colour, hover colour and corners.

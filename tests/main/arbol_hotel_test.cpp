@@ -1,7 +1,13 @@
 #include "main/arbol_hotel.h"
 
+#include "ventanas_seguras/estilo.h"
+
+#include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
+#include <QRegularExpression>
 #include <QStyleOptionViewItem>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -64,7 +70,7 @@ TEST(CrearTree, ningun_encabezado_queda_cortado_por_el_ancho_de_su_columna) {
             anchos[clave] = casos[i].pedido;
     }
     ArbolHotel* t = quendal::crear_tree(&padre, claves, encabezados, anchos, 4);
-    const QFontMetrics m(quendal::fuente_encabezado(*t));
+    const QFontMetrics m(quendal::fuente_encabezado());
     for (int c = 0; c < t->columnCount(); ++c) {
         const auto& caso = casos[static_cast<std::size_t>(c)];
         SCOPED_TRACE(caso.encabezado);
@@ -78,6 +84,89 @@ TEST(CrearTree, ningun_encabezado_queda_cortado_por_el_ancho_de_su_columna) {
         if (m.horizontalAdvance(texto) + 40 < pedido) {
             EXPECT_EQ(t->columnWidth(c), pedido);
         }
+    }
+}
+
+// Every family a style sheet names is the family the font system draws, not
+// a name it replaces with another one (Arial becomes Nimbus Sans or DejaVu
+// Sans on Linux, depending on the fonts installed): a text measured in the
+// named family is then measured in the font it is drawn with.
+TEST(LetraInterfaz, cada_familia_nombrada_es_la_que_se_dibuja) {
+    const auto dibujada = [](const QFont& f) { return QFontInfo(f).family().toStdString(); };
+    const std::string familia = quendal::familia_interfaz().toStdString();
+    EXPECT_EQ(dibujada(QFont(quendal::familia_interfaz())), familia);
+    EXPECT_EQ(dibujada(quendal::fuente(13)), familia);
+    EXPECT_EQ(dibujada(quendal::fuente(22, true)), familia);
+    EXPECT_EQ(dibujada(quendal::fuente_encabezado()), familia);
+    EXPECT_EQ(dibujada(QApplication::font()), familia);
+
+    const QString estilo = quendal::estilo_tabla_oscura();
+    const QRegularExpression nombrada(QStringLiteral("font-family:\\s*\"?([^;\"]+)\"?;"));
+    int nombradas = 0;
+    for (auto it = nombrada.globalMatch(estilo); it.hasNext(); ++nombradas) {
+        const QString nombre = it.next().captured(1).trimmed();
+        EXPECT_EQ(dibujada(QFont(nombre)), nombre.toStdString());
+        EXPECT_EQ(nombre.toStdString(), familia);
+    }
+    EXPECT_EQ(nombradas, 2); // the rows and the headings
+}
+
+namespace {
+
+// Width of the heading's letters as the header draws section `c` (white
+// text on the dark band), in pixels.
+int tinta_del_encabezado(const ArbolHotel& t, int c) {
+    const QHeaderView* h = t.header();
+    QImage imagen(h->size(), QImage::Format_RGB32);
+    imagen.fill(Qt::black);
+    const_cast<QHeaderView*>(h)->render(&imagen);
+    const int desde = h->sectionViewportPosition(c);
+    const int hasta = desde + h->sectionSize(c);
+    int izquierda = hasta, derecha = desde - 1;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = std::max(0, desde); x < std::min(hasta, imagen.width()); ++x)
+            if (qGray(imagen.pixel(x, y)) > 0x80) {
+                izquierda = std::min(izquierda, x);
+                derecha = std::max(derecha, x);
+            }
+    return derecha - izquierda + 1;
+}
+
+} // namespace
+
+// The header is drawn and its letters compared with the same heading in a
+// column wide enough for anything: a heading clipped or shortened with "..."
+// leaves less ink.
+TEST(CrearTree, cada_encabezado_se_dibuja_entero_en_su_columna) {
+    const char* encabezados[] = {"Observaciones del huésped", "MÉTODO DE PAGO",
+                                 "Check-out previsto",        "Capacidad de personas",
+                                 "Efectivo esperado",         "N°"};
+    QWidget padre;
+    padre.resize(3000, 400);
+    QStringList claves;
+    QHash<QString, QString> titulos;
+    QHash<QString, int> anchos;
+    for (const char* e : encabezados) {
+        const QString clave = QStringLiteral("c%1").arg(claves.size());
+        claves << clave;
+        titulos[clave] = QString::fromUtf8(e);
+        anchos[clave] = 70; // as narrow as a column may be asked to be
+    }
+    ArbolHotel* t = quendal::crear_tree(&padre, claves, titulos, anchos, 2);
+    // Headings start at the same place at any width, so that the same letters
+    // leave the same pixels.
+    t->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    t->resize(2900, 200);
+    padre.show();
+    QApplication::processEvents();
+    for (int c = 0; c < t->columnCount(); ++c) {
+        SCOPED_TRACE(encabezados[c]);
+        const int ancho = t->columnWidth(c);
+        const int tinta = tinta_del_encabezado(*t, c);
+        EXPECT_GT(tinta, 0);
+        t->setColumnWidth(c, 1000);
+        EXPECT_EQ(tinta, tinta_del_encabezado(*t, c)) << "column " << ancho << " px";
+        t->setColumnWidth(c, ancho);
     }
 }
 

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        return guardar(argc == 2 ? fs::path(argv[1]) : quendal::carpeta_programa());
+        return guardar(argc == 2 ? quendal::plataforma::argumento_como_ruta(argc, argv, 1)
+                                 : quendal::carpeta_programa());
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
