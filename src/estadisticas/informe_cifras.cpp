@@ -3,6 +3,7 @@
 #include "finanzas/importes.h"
 #include "tickets/documento_pdf.h"
 #include "tickets/texto_pdf.h"
+#include "utils/csv.h"
 #include "utils/fechas.h"
 
 #include <array>
@@ -14,14 +15,6 @@ namespace {
 std::string centesimas(std::int64_t v) {
     const std::string cola = std::to_string(v % 100);
     return std::to_string(v / 100) + "," + (cola.size() < 2 ? "0" : "") + cola;
-}
-
-std::string o_guion(const std::optional<std::int64_t>& v, std::string (*texto)(std::int64_t)) {
-    return v ? texto(*v) : "-";
-}
-
-std::string plata(std::int64_t v) {
-    return pesos(v);
 }
 
 // Column headings of the month table and their left edges in the PDF.
@@ -101,37 +94,66 @@ std::string nombre_mes(int mes) {
     return mes >= 1 && mes <= 12 ? nombres[mes - 1] : std::to_string(mes);
 }
 
-FilasCsv filas_cifras(const CifrasPeriodo& c) {
+namespace {
+
+// How a row shows its values: on screen and in the PDF as text ("$ 1.800,01",
+// "12,79 %", "-"), in a CSV as numbers a spreadsheet sums ("1800,01",
+// "12,79", an empty cell), with the unit in the concept or heading.
+struct FormaCifras {
+    bool csv = false;
+
+    std::string importe(std::int64_t v) const { return csv ? importe_csv(v) : pesos(v); }
+    std::string importe(const std::optional<std::int64_t>& v) const {
+        return v ? importe(*v) : (csv ? "" : "-");
+    }
+    std::string porcentaje(std::int64_t bp) const {
+        return csv ? centesimos_texto(bp) : porcentaje_texto(bp);
+    }
+    std::string centesimos(const std::optional<std::int64_t>& v) const {
+        return v ? centesimos_texto(*v) : (csv ? "" : "-");
+    }
+    std::string con_unidad(const std::string& nombre, const char* unidad) const {
+        return csv ? nombre + " (" + unidad + ")" : nombre;
+    }
+};
+
+FilasCsv filas_cifras_en(const CifrasPeriodo& c, const FormaCifras& f) {
     FilasCsv r = {
         {"Habitaciones en la lista en el período", std::to_string(c.habitaciones)},
         {"Noches disponibles", std::to_string(c.noches_disponibles)},
         {"Noches vendidas", std::to_string(c.noches_vendidas)},
-        {"Ocupación", porcentaje_texto(c.ocupacion_bp)},
-        {"Ingresos por estadías", pesos(c.ingresos_estadia)},
-        {"Tarifa media por noche vendida (ADR)", o_guion(c.adr, plata)},
-        {"Ingreso por habitación disponible (RevPAR)", o_guion(c.revpar, plata)},
+        {f.con_unidad("Ocupación", "%"), f.porcentaje(c.ocupacion_bp)},
+        {f.con_unidad("Ingresos por estadías", "$"), f.importe(c.ingresos_estadia)},
+        {f.con_unidad("Tarifa media por noche vendida (ADR)", "$"), f.importe(c.adr)},
+        {f.con_unidad("Ingreso por habitación disponible (RevPAR)", "$"), f.importe(c.revpar)},
         {"Llegadas", std::to_string(c.llegadas)},
         {"Salidas", std::to_string(c.salidas)},
         {"Cancelaciones", std::to_string(c.cancelaciones)},
         {"No-shows", std::to_string(c.no_shows)},
-        {"Estadía media (noches)", o_guion(c.estadia_media_centesimos, centesimos_texto)},
+        {"Estadía media (noches)", f.centesimos(c.estadia_media_centesimos)},
     };
     for (const auto& m : c.ingresos_por_metodo)
-        r.push_back({"Cobrado en caja: " + m.metodo, pesos(m.total)});
-    r.push_back({"Cobrado en caja: total", pesos(c.ingresos_caja)});
+        r.push_back({f.con_unidad("Cobrado en caja: " + m.metodo, "$"), f.importe(m.total)});
+    r.push_back({f.con_unidad("Cobrado en caja: total", "$"), f.importe(c.ingresos_caja)});
     return r;
 }
 
-FilasCsv filas_meses(const CifrasAnio& a) {
-    FilasCsv r{std::vector<std::string>(COLUMNAS_MES.begin(), COLUMNAS_MES.end())};
-    const auto fila = [](const std::string& nombre, const CifrasPeriodo& c) {
+FilasCsv filas_meses_en(const CifrasAnio& a, const FormaCifras& f) {
+    std::vector<std::string> titulos(COLUMNAS_MES.begin(), COLUMNAS_MES.end());
+    if (f.csv) {
+        titulos[3] += " (%)";
+        for (const std::size_t i : {4u, 5u, 6u})
+            titulos[i] += " ($)";
+    }
+    FilasCsv r{titulos};
+    const auto fila = [&f](const std::string& nombre, const CifrasPeriodo& c) {
         return std::vector<std::string>{nombre,
                                         std::to_string(c.noches_disponibles),
                                         std::to_string(c.noches_vendidas),
-                                        porcentaje_texto(c.ocupacion_bp),
-                                        o_guion(c.adr, plata),
-                                        o_guion(c.revpar, plata),
-                                        pesos(c.ingresos_estadia),
+                                        f.porcentaje(c.ocupacion_bp),
+                                        f.importe(c.adr),
+                                        f.importe(c.revpar),
+                                        f.importe(c.ingresos_estadia),
                                         std::to_string(c.llegadas),
                                         std::to_string(c.cancelaciones),
                                         std::to_string(c.no_shows)};
@@ -142,13 +164,24 @@ FilasCsv filas_meses(const CifrasAnio& a) {
     return r;
 }
 
+} // namespace
+
+FilasCsv filas_cifras(const CifrasPeriodo& c) {
+    return filas_cifras_en(c, FormaCifras{});
+}
+
+FilasCsv filas_meses(const CifrasAnio& a) {
+    return filas_meses_en(a, FormaCifras{});
+}
+
 FilasCsv csv_cifras(const std::string& periodo, const CifrasPeriodo& c, const CifrasAnio* anio) {
     FilasCsv r{{"Ocupación e ingresos", periodo}, {"Concepto", "Valor"}};
-    for (auto& f : filas_cifras(c))
+    const FormaCifras csv{true};
+    for (auto& f : filas_cifras_en(c, csv))
         r.push_back(std::move(f));
     if (anio) {
         r.push_back({});
-        for (auto& f : filas_meses(*anio))
+        for (auto& f : filas_meses_en(*anio, csv))
             r.push_back(std::move(f));
     }
     return r;

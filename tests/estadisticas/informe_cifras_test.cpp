@@ -63,16 +63,21 @@ TEST(TextosCifras, el_csv_lleva_el_periodo_las_cifras_y_los_meses) {
     const FilasCsv f = csv_cifras("Año 2026", a.total, &a);
     EXPECT_EQ(f[0], (std::vector<std::string>{"Ocupación e ingresos", "Año 2026"}));
     EXPECT_EQ(f[1], (std::vector<std::string>{"Concepto", "Valor"}));
-    EXPECT_EQ(f[5], (std::vector<std::string>{"Ocupación", "12,79 %"}));
+    // Amounts and percentages are numbers a spreadsheet sums; the unit is in
+    // the concept or the heading.
+    EXPECT_EQ(f[5], (std::vector<std::string>{"Ocupación (%)", "12,79"}));
     EXPECT_EQ(f[8],
-              (std::vector<std::string>{"Ingreso por habitación disponible (RevPAR)", "$ 20,93"}));
-    EXPECT_EQ(f[14], (std::vector<std::string>{"Cobrado en caja: Efectivo", "$ 415,00"}));
-    EXPECT_EQ(f[18], (std::vector<std::string>{"Cobrado en caja: total", "$ 665,00"}));
+              (std::vector<std::string>{"Ingreso por habitación disponible (RevPAR) ($)", "20,93"}));
+    EXPECT_EQ(f[14], (std::vector<std::string>{"Cobrado en caja: Efectivo ($)", "415,00"}));
+    EXPECT_EQ(f[18], (std::vector<std::string>{"Cobrado en caja: total ($)", "665,00"}));
     EXPECT_TRUE(f[19].empty());
-    EXPECT_EQ(f[20][0], "Mes");
-    EXPECT_EQ(f[23], (std::vector<std::string>{"Marzo", "86", "11", "12,79 %", "$ 163,64",
-                                               "$ 20,93", "$ 1.800,01", "3", "1", "1"}));
-    EXPECT_EQ(f[21][4], "-"); // January: no nights sold, no ADR
+    EXPECT_EQ(f[20], (std::vector<std::string>{"Mes", "Noches disponibles", "Noches vendidas",
+                                               "Ocupación (%)", "ADR ($)", "RevPAR ($)",
+                                               "Ingresos por estadías ($)", "Llegadas",
+                                               "Cancelaciones", "No-shows"}));
+    EXPECT_EQ(f[23], (std::vector<std::string>{"Marzo", "86", "11", "12,79", "163,64", "20,93",
+                                               "1800,01", "3", "1", "1"}));
+    EXPECT_EQ(f[21][4], ""); // January: no nights sold, no ADR
     EXPECT_EQ(f.back()[0], "Total");
     EXPECT_EQ(f.size(), 20u + 14u);
 }
