@@ -76,6 +76,17 @@ bool HotelService::_con_reserva_activa_tx(const ClosingConnection& con,
         .has_value();
 }
 
+bool HotelService::_con_historial_tx(const ClosingConnection& con, std::int64_t habitacion_id) {
+    return con
+        .consultar_uno("SELECT 1 FROM reservas WHERE habitacion_id = ? LIMIT 1", {habitacion_id})
+        .has_value();
+}
+
+bool HotelService::habitacion_con_historial(std::int64_t habitacion_id) const {
+    return bloque_lectura(
+        [&](ClosingConnection& con) { return _con_historial_tx(con, habitacion_id); });
+}
+
 bool HotelService::habitacion_ocupada(std::int64_t habitacion_id) const {
     return bloque_lectura([&](ClosingConnection& con) { return _ocupada_tx(con, habitacion_id); });
 }
@@ -130,10 +141,7 @@ void HotelService::eliminar_habitacion(std::int64_t habitacion_id) const {
         if (_con_reserva_activa_tx(con, habitacion_id))
             throw ErrorValidacion("La habitación tiene una reserva activa. Cancele o reasigne la "
                                   "reserva antes de eliminarla.");
-        const bool con_historia =
-            con.consultar_uno("SELECT 1 FROM reservas WHERE habitacion_id = ? LIMIT 1",
-                              {habitacion_id})
-                .has_value();
+        const bool con_historia = _con_historial_tx(con, habitacion_id);
         // The nights it was on the list stay in the figures of their months.
         baja_habitacion_tx(con, habitacion_id, hoy_db());
         if (con_historia)

@@ -43,6 +43,9 @@ public:
                             const std::optional<std::string>& tipo, std::int64_t capacidad,
                             const std::string& observaciones = "",
                             std::optional<std::int64_t> habitacion_id = std::nullopt) const;
+    // Whether any reservation, in any state, ever used the room: removing it
+    // then deactivates it and keeps its history; otherwise removing deletes it.
+    bool habitacion_con_historial(std::int64_t habitacion_id) const;
     // Deactivates a room that ever had a reservation, else deletes it.
     void eliminar_habitacion(std::int64_t habitacion_id) const;
 
@@ -150,6 +153,7 @@ private:
                                                     std::int64_t habitacion_id);
     static bool _ocupada_tx(const ClosingConnection& con, std::int64_t habitacion_id);
     static bool _con_reserva_activa_tx(const ClosingConnection& con, std::int64_t habitacion_id);
+    static bool _con_historial_tx(const ClosingConnection& con, std::int64_t habitacion_id);
     static bool _fuera_servicio_tx(const ClosingConnection& con, std::int64_t habitacion_id,
                                    const std::string& entrada, const std::string& salida);
     static bool _pendiente_revision_tx(const ClosingConnection& con, std::int64_t habitacion_id);

@@ -20,6 +20,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace quendal {
 
@@ -118,6 +119,28 @@ void RecepcionUI::mostrar_calendario() {
     vista->setObjectName("calendarioVista");
     vista->setMinimumHeight(360);
     columna(area)->addWidget(vista, 1);
+    // Out-of-service periods of the selected cell's room, for who may set them.
+    BotonLegible* fuera = nullptr;
+    BotonLegible* terminar = nullptr;
+    if (v_._puede("revision_editar")) {
+        auto* acciones_w = new QWidget(area);
+        auto* acciones = new QHBoxLayout(acciones_w);
+        acciones->setContentsMargins(0, 0, 0, 0);
+        acciones->setSpacing(8);
+        fuera = new BotonLegible(acciones_w, "compacto",
+                                 OpcionesBoton("Poner fuera de servicio").alto(36).ancho(220));
+        fuera->setObjectName("fueraServicioButton");
+        fuera->setFixedWidth(220);
+        acciones->addWidget(fuera);
+        terminar =
+            new BotonLegible(acciones_w, "compacto",
+                             OpcionesBoton("Terminar fuera de servicio").alto(36).ancho(240));
+        terminar->setObjectName("terminarFueraServicioButton");
+        terminar->setFixedWidth(240);
+        acciones->addWidget(terminar);
+        acciones->addStretch(1);
+        columna(area)->addWidget(acciones_w);
+    }
     auto* pista = new QLabel(
         QStringLiteral("Doble clic o Enter: abre la reserva, o una nueva reserva en un día libre. "
                        "Flechas: mueven el día elegido."),
@@ -158,6 +181,26 @@ void RecepcionUI::mostrar_calendario() {
         estado->dias = dias->currentData().toInt();
         ir_a(estado->desde);
     });
+
+    if (fuera) {
+        const auto volver = [estado, ir_a] { ir_a(estado->desde); };
+        // The selected cell's room, or the "Seleccione" warning.
+        const auto elegida = [this, v]() -> std::optional<VistaCalendario::Celda> {
+            const auto c = v ? v->seleccionada() : std::nullopt;
+            if (!c)
+                dialogos().advertencia(&v_, QStringLiteral("Seleccione"),
+                                       QStringLiteral("Seleccione un día de una habitación."));
+            return c;
+        };
+        QObject::connect(fuera, &QPushButton::clicked, vista, [this, elegida, volver] {
+            if (const auto c = elegida())
+                _dialog_fuera_servicio(c->habitacion_id, fecha_desde_db(c->fecha), volver);
+        });
+        QObject::connect(terminar, &QPushButton::clicked, vista, [this, elegida, volver] {
+            if (const auto c = elegida())
+                _accion_terminar_fuera_servicio(c->habitacion_id, volver);
+        });
+    }
 
     vista->al_activar = [this](const VistaCalendario::Celda& c) {
         try {

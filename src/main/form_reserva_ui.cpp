@@ -387,6 +387,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
         d->setObjectName("acompananteVentana");
         ajustar_ventana(d, 500, 480);
         d->setWindowModality(Qt::ApplicationModal);
+        columna(d)->setContentsMargins(22, 18, 22, 18); // the form's own margins
         etiqueta(d, QStringLiteral("Nuevo acompañante"), 18, true);
         QLineEdit* a_nombre =
             entrada_con_etiqueta(d, QStringLiteral("Nombre *"), {}, "nombreLineEdit");

@@ -144,7 +144,33 @@ void RecepcionUI::_mostrar_habitaciones_admin() {
     eliminar->setFixedWidth(190);
     QObject::connect(eliminar, &QPushButton::clicked, eliminar,
                      proteger([this, tabla] { eliminar_habitacion(tabla); }));
-    botones->addWidget(eliminar, 0, Qt::AlignLeft);
+    // Out-of-service periods of the selected room (gate `revision_editar`).
+    auto* fila2 = new QHBoxLayout;
+    botones->addLayout(fila2);
+    fila2->addWidget(eliminar);
+    auto* fuera = new BotonLegible(botones_w, "compacto",
+                                   OpcionesBoton("Poner fuera de servicio").alto(44).ancho(220));
+    fuera->setObjectName("fueraServicioButton");
+    fuera->setFixedWidth(220);
+    QObject::connect(fuera, &QPushButton::clicked, fuera, proteger([this, tabla] {
+                         if (!v_._autorizar("revision_editar"))
+                             return;
+                         if (const auto id = habitacion_elegida(tabla))
+                             _dialog_fuera_servicio(*id);
+                     }));
+    fila2->addWidget(fuera);
+    auto* terminar = new BotonLegible(
+        botones_w, "compacto", OpcionesBoton("Terminar fuera de servicio").alto(44).ancho(240));
+    terminar->setObjectName("terminarFueraServicioButton");
+    terminar->setFixedWidth(240);
+    QObject::connect(terminar, &QPushButton::clicked, terminar, proteger([this, tabla] {
+                         if (!v_._autorizar("revision_editar"))
+                             return;
+                         if (const auto id = habitacion_elegida(tabla))
+                             _accion_terminar_fuera_servicio(*id);
+                     }));
+    fila2->addWidget(terminar);
+    fila2->addStretch(1);
     columna(area)->addWidget(botones_w);
     columna(area)->addStretch(1);
     buscar->setFocus();
@@ -275,12 +301,30 @@ void RecepcionUI::eliminar_habitacion(ArbolHotel* tabla) {
             QStringLiteral("La habitación está ocupada. No se puede eliminar ni desactivar."));
         return;
     }
-    if (!dialogos().preguntar_si_no(
-            nullptr, QStringLiteral("Confirmar"),
-            QStringLiteral("¿Eliminar/desactivar la habitación %1?").arg(q(hab->numero))))
+    // Says which of the two will happen, by the service's own rule.
+    const QString pregunta =
+        hotel.habitacion_con_historial(*id)
+            ? QStringLiteral("Se desactivará la habitación %1: deja de ofrecerse y de verse en "
+                             "el mapa y las listas, y su historial se conserva.\n\n¿Desactivar "
+                             "la habitación %1?")
+            : QStringLiteral("Se eliminará la habitación %1: nunca tuvo reservas, así que no "
+                             "hay historial que conservar.\n\n¿Eliminar la habitación %1?");
+    if (!dialogos().preguntar_si_no(nullptr, QStringLiteral("Confirmar"),
+                                    pregunta.arg(q(hab->numero))))
         return;
     try {
         hotel.eliminar_habitacion(*id);
+    } catch (const ErrorIntegridad& e) {
+        // Other records (revision, out of service, shift notes) refer to it.
+        const bool referida = std::string_view(e.what()).find("FOREIGN KEY") != std::string::npos;
+        dialogos().error(nullptr, QStringLiteral("Error"),
+                         referida ? QStringLiteral("La habitación %1 no puede eliminarse: tiene "
+                                                   "registros de revisión, de fuera de servicio o "
+                                                   "de novedades de turno.\n\nDetalle técnico: ")
+                                            .arg(q(hab->numero)) +
+                                        QString::fromUtf8(e.what())
+                                  : mensaje_error(e));
+        return;
     } catch (const std::exception& e) {
         dialogos().error(nullptr, QStringLiteral("Error"), mensaje_error(e));
         return;

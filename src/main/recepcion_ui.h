@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,6 +46,15 @@ public:
     void form_habitacion(std::optional<std::int64_t> habitacion_id = std::nullopt);
     // The put-into-revision form.
     void form_fuera_servicio();
+    // Out-of-service periods (gate `revision_editar`): the dialog that puts
+    // the room out of service from `primer_dia` (today when earlier or not
+    // given), and the end of its active periods today, after a question.
+    // `volver` runs after a success.
+    void _dialog_fuera_servicio(std::int64_t habitacion_id,
+                                std::optional<Fecha> primer_dia = std::nullopt,
+                                const std::function<void()>& volver = {});
+    void _accion_terminar_fuera_servicio(std::int64_t habitacion_id,
+                                         const std::function<void()>& volver = {});
     void _mostrar_historial_admin();
 
     // The room's detail window (no gate of its own).

@@ -38,6 +38,8 @@ constexpr const char* COLOR_MARCA = "#d4d4d8";
 // The widest a day mark is drawn, and the gap between two marks of one day.
 constexpr int ANCHO_MARCA = 26;
 constexpr int ENTRE_MARCAS = 2;
+// A bar's text keeps 6 pixels free at its left and 4 at its right.
+constexpr int MARGENES_TEXTO = 10;
 
 unsigned dia_semana(const std::string& fecha) {
     return std::chrono::weekday(std::chrono::sys_days(fecha_desde_db(fecha))).c_encoding();
@@ -156,11 +158,12 @@ std::vector<VistaCalendario::Dibujo> VistaCalendario::dibujos_de_linea(const Lin
     const FilaCalendario& f = datos_.filas[static_cast<std::size_t>(l.fila)];
     const int y = ALTO_ENCABEZADO + l.y - verticalScrollBar()->value();
     const int ad = ancho_dia();
+    const QFontMetrics medidas(fuente_barra());
     for (const auto& b : f.reservas) {
         const int d0 = dia_de(b.desde);
         const int d1 = dia_de(b.hasta);
-        r.push_back(
-            {&b, QRect(x_de(d0) + 2, y + MARGEN_BARRA, (d1 - d0) * ad - 4, ALTO_BARRA), false});
+        const QRect zona(x_de(d0) + 2, y + MARGEN_BARRA, (d1 - d0) * ad - 4, ALTO_BARRA);
+        r.push_back({&b, zona, false, texto_barra(b, medidas, zona.width() - MARGENES_TEXTO)});
     }
     // The marks of one day side by side, centred in its cell, under the bars.
     const int y_marca = y + MARGEN_BARRA + ALTO_BARRA + 3;
@@ -174,7 +177,9 @@ std::vector<VistaCalendario::Dibujo> VistaCalendario::dibujos_de_linea(const Lin
         const int x0 = x_de(dia_de(f.marcas_dia[i].desde)) + (ad - total) / 2;
         for (int k = 0; k < n; ++k)
             r.push_back({&f.marcas_dia[i + static_cast<std::size_t>(k)],
-                         QRect(x0 + k * (ancho + ENTRE_MARCAS), y_marca, ancho, ALTO_MARCA), true});
+                         QRect(x0 + k * (ancho + ENTRE_MARCAS), y_marca, ancho, ALTO_MARCA),
+                         true,
+                         {}});
         i = fin;
     }
     return r;
@@ -252,6 +257,23 @@ QString VistaCalendario::color_barra(const BarraCalendario& b, const std::string
 
 QString VistaCalendario::color_marca() {
     return QString::fromUtf8(COLOR_MARCA);
+}
+
+QFont VistaCalendario::fuente_barra() {
+    return fuente(12, true);
+}
+
+QString VistaCalendario::texto_barra(const BarraCalendario& b, const QFontMetrics& medidas,
+                                     int ancho) {
+    const QString apellido = q(b.apellido).trimmed();
+    QString iniciales;
+    for (const QString& parte : {q(b.nombre).trimmed(), apellido})
+        if (!parte.isEmpty())
+            iniciales += parte.at(0).toUpper() + QStringLiteral(".");
+    for (const QString& texto : {apellido, iniciales})
+        if (!texto.isEmpty() && medidas.horizontalAdvance(texto) <= ancho)
+            return texto;
+    return {};
 }
 
 QString VistaCalendario::texto_ayuda(const Celda& c) const {
@@ -475,15 +497,11 @@ void VistaCalendario::paintEvent(QPaintEvent*) {
             p.setBrush(QColor(color_barra(b, hoy_)));
             p.drawRoundedRect(r, 5, 5);
             p.setRenderHint(QPainter::Antialiasing, false);
-            // The surname, whole when it fits, else its first letters (the tooltip has it all).
-            p.setFont(negrita);
+            // The surname or the initials, never a cut word (the tooltip has it all).
+            p.setFont(fuente_barra());
             p.setPen(QColor(b.estado == "FINALIZADA" ? "#d4d4d8" : "#ffffff"));
-            const QString apellido = q(b.apellido);
-            const QRect texto = r.adjusted(6, 0, -4, 0);
-            const QString visible =
-                p.fontMetrics().elidedText(apellido, Qt::ElideRight, texto.width());
-            if (visible == apellido || visible.size() >= 3)
-                p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft, visible);
+            p.drawText(r.adjusted(6, 0, -(MARGENES_TEXTO - 6), 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       dibujo.texto);
         }
         if (l.fila == fila_sel_ && dia_sel_ >= 0) {
             p.setBrush(Qt::NoBrush);

@@ -8,6 +8,8 @@
 #include "hotel_service/calendario.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QFontMetrics>
 #include <QRect>
 
 #include <cstdint>
@@ -50,11 +52,13 @@ public:
         std::vector<const BarraCalendario*> marcas;
         const BarraCalendario* marca = nullptr;
     };
-    // Where one stay of a row is drawn, in viewport coordinates.
+    // Where one stay of a row is drawn, in viewport coordinates, and the
+    // text written on its bar.
     struct Dibujo {
         const BarraCalendario* estadia = nullptr;
         QRect zona;
         bool marca = false; // a day mark rather than a bar
+        QString texto;
     };
     // The bars and day marks of a room's row, as painted (empty when the
     // room is not shown).
@@ -74,6 +78,12 @@ public:
     static QString color_barra(const BarraCalendario& b, const std::string& hoy);
     // Colour of a day mark.
     static QString color_marca();
+    // The font of the text on the bars.
+    static QFont fuente_barra();
+    // What a bar `ancho` pixels wide for text shows: the holder's surname
+    // when it fits whole, else the initials of name and surname ("A.I."),
+    // else nothing; never a cut word (the tooltip holds the whole name).
+    static QString texto_barra(const BarraCalendario& b, const QFontMetrics& medidas, int ancho);
 
     // Run on a double click or Enter.
     std::function<void(const Celda&)> al_activar;

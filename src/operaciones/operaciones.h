@@ -64,6 +64,10 @@ public:
     // the id of the room it left.
     std::int64_t cambiar_habitacion(std::int64_t reserva_id, std::int64_t nueva_id,
                                     const std::string& motivo) const;
+    // Every other active room, in the room list's order, each accepted or
+    // refused for moving this live stay there, by the tests of the change
+    // itself; refuses a stay that is not live as the change does.
+    std::vector<DestinoCambio> destinos_cambio(std::int64_t reserva_id) const;
     // The stay's room changes, oldest first.
     std::vector<CambioHabitacion> historial_cambios(std::int64_t reserva_id) const;
 

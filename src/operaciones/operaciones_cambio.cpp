@@ -1,4 +1,5 @@
 #include "database/database.h"
+#include "hotel_service/sql_hotel.h"
 #include "operaciones/estadia_viva.h"
 #include "operaciones/operaciones.h"
 #include "utils/errores.h"
@@ -17,6 +18,13 @@ struct Periodo {
     std::string hasta;
 };
 
+// Why a room cannot take a stay: in a few words for a list, and the sentence
+// that refuses the change.
+struct DestinoRechazado {
+    std::string breve;
+    std::string mensaje;
+};
+
 Periodo periodo_restante(const Fila& reserva) {
     const std::string hoy = hoy_db();
     const std::string entrada = reserva.texto("fecha_entrada");
@@ -32,26 +40,53 @@ bool existe(const ClosingConnection& con, std::string_view sql, Parametros param
     return con.consultar_uno(sql, parametros).has_value();
 }
 
-void verificar_habitacion_libre(const ClosingConnection& con, const Fila& reserva,
-                                std::int64_t nueva_id) {
+constexpr const char* SQL_RESERVA =
+    "SELECT id, habitacion_id, estado, fecha_entrada, fecha_salida, cantidad_personas "
+    "FROM reservas WHERE id = ?";
+
+// Why room `nueva` (active rooms only; nothing when it is missing or
+// inactive) cannot take the rest of the live stay `reserva`, in the order
+// the change tests it; nothing when it can.
+std::optional<DestinoRechazado> rechazo_destino(const ClosingConnection& con, const Fila& reserva,
+                                                const std::optional<Fila>& nueva) {
+    if (!nueva)
+        return DestinoRechazado{"inactiva",
+                                "La nueva habitación no existe o tiene capacidad insuficiente."};
+    const std::int64_t capacidad = nueva->entero("capacidad");
+    if (capacidad < reserva.entero("cantidad_personas"))
+        return DestinoRechazado{"capacidad " + std::to_string(capacidad),
+                                "La nueva habitación no existe o tiene capacidad insuficiente."};
+    const std::int64_t nueva_id = nueva->entero("id");
+    if (reserva.entero("habitacion_id") == nueva_id)
+        return DestinoRechazado{"habitación actual", "Seleccione una habitación diferente."};
     const Periodo p = periodo_restante(reserva);
-    const std::int64_t reserva_id = reserva.entero("id");
     if (existe(con,
                "SELECT 1 FROM reservas WHERE habitacion_id = ? AND id <> ? "
                "AND estado IN ('RESERVADA', 'CHECK-IN') AND fecha_entrada < ? AND fecha_salida > ?",
-               {nueva_id, reserva_id, p.hasta, p.desde}))
-        throw ErrorValidacion("La habitación nueva tiene una reserva superpuesta.");
+               {nueva_id, reserva.entero("id"), p.hasta, p.desde}))
+        return DestinoRechazado{"ocupada", "La habitación nueva tiene una reserva superpuesta."};
     if (existe(con,
                "SELECT 1 FROM fuera_servicio WHERE habitacion_id = ? AND activo = 1 "
                "AND fecha_desde < ? AND (fecha_hasta IS NULL OR fecha_hasta = '' "
                "OR fecha_hasta >= ?)",
                {nueva_id, p.hasta, p.desde}))
-        throw ErrorValidacion("La habitación nueva está fuera de servicio durante esas fechas.");
+        return DestinoRechazado{"fuera de servicio",
+                                "La habitación nueva está fuera de servicio durante esas fechas."};
     const bool ocupa_hoy = reserva.texto("estado") == "CHECK-IN" || p.desde == hoy_db();
     if (ocupa_hoy &&
         existe(con, "SELECT 1 FROM revision_habitaciones WHERE habitacion_id = ? AND activo = 1",
                {nueva_id}))
-        throw ErrorValidacion("La habitación nueva está pendiente de revisión.");
+        return DestinoRechazado{"pendiente de revisión",
+                                "La habitación nueva está pendiente de revisión."};
+    return std::nullopt;
+}
+
+// The live stay, or the refusal.
+Fila reserva_viva(const ClosingConnection& con, std::int64_t reserva_id) {
+    auto reserva = con.consultar_uno(SQL_RESERVA, {reserva_id});
+    if (!reserva || !es_estadia_viva(reserva->texto("estado")))
+        throw ErrorValidacion("La reserva no se encuentra activa.");
+    return std::move(*reserva);
 }
 
 } // namespace
@@ -62,25 +97,34 @@ std::int64_t Operaciones::cambiar_habitacion(std::int64_t reserva_id, std::int64
     if (razon.empty())
         throw ErrorValidacion("Debe indicar el motivo del cambio.");
     return bloque([&](ClosingConnection& con) {
-        const auto reserva = con.consultar_uno(
-            "SELECT id, habitacion_id, estado, fecha_entrada, fecha_salida, cantidad_personas "
-            "FROM reservas WHERE id = ?",
-            {reserva_id});
+        const Fila reserva = reserva_viva(con, reserva_id);
         const auto nueva = con.consultar_uno(
             "SELECT id, capacidad FROM habitaciones WHERE id = ? AND activa = 1", {nueva_id});
-        if (!reserva || !es_estadia_viva(reserva->texto("estado")))
-            throw ErrorValidacion("La reserva no se encuentra activa.");
-        if (!nueva || nueva->entero("capacidad") < reserva->entero("cantidad_personas"))
-            throw ErrorValidacion("La nueva habitación no existe o tiene capacidad insuficiente.");
-        const std::int64_t anterior = reserva->entero("habitacion_id");
-        if (anterior == nueva_id)
-            throw ErrorValidacion("Seleccione una habitación diferente.");
-        verificar_habitacion_libre(con, *reserva, nueva_id);
+        if (const auto rechazo = rechazo_destino(con, reserva, nueva))
+            throw ErrorValidacion(rechazo->mensaje);
+        const std::int64_t anterior = reserva.entero("habitacion_id");
         con.ejecutar("UPDATE reservas SET habitacion_id = ? WHERE id = ?", {nueva_id, reserva_id});
         con.insertar("INSERT INTO cambios_habitacion (reserva_id, habitacion_anterior_id, "
                      "habitacion_nueva_id, fecha_hora, motivo) VALUES (?, ?, ?, ?, ?)",
                      {reserva_id, anterior, nueva_id, ahora(), razon});
         return anterior;
+    });
+}
+
+std::vector<DestinoCambio> Operaciones::destinos_cambio(std::int64_t reserva_id) const {
+    return bloque_lectura([&](ClosingConnection& con) {
+        const Fila reserva = reserva_viva(con, reserva_id);
+        std::vector<DestinoCambio> r;
+        for (const Fila& h :
+             con.consultar(std::string("SELECT h.id, h.numero, h.piso, h.capacidad FROM "
+                                       "habitaciones h WHERE h.activa = 1 AND h.id <> ?") +
+                               sql_hotel::ORDEN_HABITACIONES,
+                           {reserva.entero("habitacion_id")})) {
+            const auto rechazo = rechazo_destino(con, reserva, h);
+            r.push_back({h.entero("id"), h.texto("numero"), h.texto("piso"), h.entero("capacidad"),
+                         !rechazo, rechazo ? rechazo->breve : std::string()});
+        }
+        return r;
     });
 }
 

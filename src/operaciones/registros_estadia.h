@@ -20,6 +20,20 @@ struct CambioHabitacion {
     std::string nueva;
 };
 
+// A room as the destination of a stay's room change: whether the change
+// would accept it and, when not, why in a few words ("ocupada",
+// "capacidad 2", "fuera de servicio", "pendiente de revisión").
+struct DestinoCambio {
+    std::int64_t habitacion_id = 0;
+    std::string numero;
+    std::string piso;
+    std::int64_t capacidad = 0;
+    bool aceptada = false;
+    std::string motivo; // empty when accepted
+
+    bool operator==(const DestinoCambio&) const = default;
+};
+
 // One row of `solicitudes_factura` with `habitacion`, the number of the
 // stay's current room.
 struct SolicitudFactura {

@@ -34,19 +34,35 @@ void OperacionesUI::_dialog_cambiar_habitacion(std::optional<std::int64_t> reser
                                QStringLiteral("Seleccione una reserva activa."));
         return;
     }
+    // Only the rooms the change would accept can be chosen; the others are
+    // listed with the reason, by the same tests as the change.
     std::vector<std::int64_t> ids;
-    QStringList etiquetas;
-    for (const Habitacion& h : hotel.listar_habitaciones()) {
-        if (h.id == r->habitacion_id)
+    QStringList etiquetas, rechazadas;
+    std::vector<DestinoCambio> destinos;
+    if (!con_error(sobre, QStringLiteral("Cambiar habitación"),
+                   [&] { destinos = ops_.destinos_cambio(r->id); }))
+        return;
+    for (const DestinoCambio& h : destinos) {
+        const QString etiqueta = QStringLiteral("Hab. %1 · Piso %2 · Capacidad %3")
+                                     .arg(q(h.numero), q(h.piso))
+                                     .arg(h.capacidad);
+        if (!h.aceptada) {
+            rechazadas << etiqueta + QStringLiteral(": ") + q(h.motivo);
             continue;
-        ids.push_back(h.id);
-        etiquetas << QStringLiteral("Hab. %1 · Piso %2 · Capacidad %3")
-                         .arg(q(h.numero), q(h.piso))
-                         .arg(h.capacidad);
+        }
+        ids.push_back(h.habitacion_id);
+        etiquetas << etiqueta;
+    }
+    if (destinos.empty()) {
+        dialogos().advertencia(sobre, QStringLiteral("Cambiar habitación"),
+                               QStringLiteral("No hay otras habitaciones."));
+        return;
     }
     if (ids.empty()) {
         dialogos().advertencia(sobre, QStringLiteral("Cambiar habitación"),
-                               QStringLiteral("No hay otras habitaciones."));
+                               QStringLiteral("Ninguna otra habitación puede recibir esta "
+                                              "estadía:\n") +
+                                   rechazadas.join(QLatin1Char('\n')));
         return;
     }
 
@@ -61,6 +77,12 @@ void OperacionesUI::_dialog_cambiar_habitacion(std::optional<std::int64_t> reser
         ->setObjectName("reservaLabel");
     QComboBox* nueva = opcion(d.cuerpo, QStringLiteral("Nueva habitación"), etiquetas);
     nueva->setObjectName("nuevaHabitacionComboBox");
+    if (!rechazadas.isEmpty())
+        v_._finance_texto(d.cuerpo,
+                          QStringLiteral("No se ofrecen para esta estadía:\n") +
+                              rechazadas.join(QLatin1Char('\n')),
+                          13)
+            ->setObjectName("noDisponiblesLabel");
     QLineEdit* motivo = entrada(d.cuerpo, QStringLiteral("Motivo obligatorio del cambio"));
     motivo->setObjectName("motivoLineEdit");
     v_._finance_texto(d.cuerpo,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 #ifdef _WIN32
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <csignal>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -89,45 +91,29 @@ void opciones_socket_escucha(std::uintptr_t socket) {
 
 namespace {
 
-// Turns the console echo off while alive and restores it on every path.
-class EcoApagado {
-public:
-    EcoApagado() {
+// The console's mode before the echo went off, for the guard's end and for
+// the handlers of an interruption (which may only restore it).
 #ifdef _WIN32
-        consola_ = GetStdHandle(STD_INPUT_HANDLE);
-        if (GetConsoleMode(consola_, &modo_) &&
-            SetConsoleMode(consola_, modo_ & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)))
-            activo_ = true;
-#else
-        if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &modo_) == 0) {
-            termios sin_eco = modo_;
-            sin_eco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            activo_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &sin_eco) == 0;
-        }
-#endif
-    }
-    ~EcoApagado() {
-        if (!activo_)
-            return;
-#ifdef _WIN32
-        SetConsoleMode(consola_, modo_);
-#else
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &modo_);
-#endif
-        std::cout << std::endl; // the Enter typed was not echoed either
-    }
-    EcoApagado(const EcoApagado&) = delete;
-    EcoApagado& operator=(const EcoApagado&) = delete;
+HANDLE consola_entrada = nullptr;
+DWORD modo_guardado = 0;
 
-private:
-    bool activo_ = false;
-#ifdef _WIN32
-    HANDLE consola_ = nullptr;
-    DWORD modo_ = 0;
+BOOL WINAPI restaurar_al_interrumpir(DWORD) {
+    SetConsoleMode(consola_entrada, modo_guardado);
+    return FALSE; // the default handler ends the program
+}
 #else
-    termios modo_{};
+termios modo_guardado{};
+constexpr int SENALES_FIN[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction acciones_previas[std::size(SENALES_FIN)];
+
+extern "C" void restaurar_al_interrumpir(int senal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &modo_guardado);
+    const char fin = '\n';
+    [[maybe_unused]] const auto escrito = write(STDOUT_FILENO, &fin, 1);
+    // Reset to the default on entry (SA_RESETHAND): the program ends as asked.
+    raise(senal);
+}
 #endif
-};
 
 } // namespace
 
@@ -149,6 +135,51 @@ std::filesystem::path argumento_como_ruta(int argc, char** argv, int indice) {
     return std::filesystem::path(argv[indice]);
 }
 
+ConsolaSinEco::ConsolaSinEco() {
+#ifdef _WIN32
+    consola_entrada = GetStdHandle(STD_INPUT_HANDLE);
+    if (!GetConsoleMode(consola_entrada, &modo_guardado))
+        return;
+    SetConsoleCtrlHandler(restaurar_al_interrumpir, TRUE);
+    activa_ = SetConsoleMode(consola_entrada,
+                             modo_guardado & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
+    if (!activa_)
+        SetConsoleCtrlHandler(restaurar_al_interrumpir, FALSE);
+#else
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &modo_guardado) != 0)
+        return;
+    struct sigaction accion {};
+    accion.sa_handler = restaurar_al_interrumpir;
+    sigemptyset(&accion.sa_mask);
+    accion.sa_flags = SA_RESETHAND;
+    for (std::size_t i = 0; i < std::size(SENALES_FIN); ++i) {
+        sigaction(SENALES_FIN[i], nullptr, &acciones_previas[i]);
+        if (acciones_previas[i].sa_handler != SIG_IGN) // an ignored signal stays ignored
+            sigaction(SENALES_FIN[i], &accion, nullptr);
+    }
+    termios sin_eco = modo_guardado;
+    sin_eco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    // TCSANOW: what is already typed stays to be read (TCSAFLUSH would drop it).
+    activa_ = tcsetattr(STDIN_FILENO, TCSANOW, &sin_eco) == 0;
+    if (!activa_)
+        for (std::size_t i = 0; i < std::size(SENALES_FIN); ++i)
+            sigaction(SENALES_FIN[i], &acciones_previas[i], nullptr);
+#endif
+}
+
+ConsolaSinEco::~ConsolaSinEco() {
+    if (!activa_)
+        return;
+#ifdef _WIN32
+    SetConsoleMode(consola_entrada, modo_guardado);
+    SetConsoleCtrlHandler(restaurar_al_interrumpir, FALSE);
+#else
+    tcsetattr(STDIN_FILENO, TCSANOW, &modo_guardado);
+    for (std::size_t i = 0; i < std::size(SENALES_FIN); ++i)
+        sigaction(SENALES_FIN[i], &acciones_previas[i], nullptr);
+#endif
+}
+
 void consola_utf8() {
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
@@ -156,8 +187,7 @@ void consola_utf8() {
 #endif
 }
 
-bool leer_linea_sin_eco(std::string& linea) {
-    EcoApagado eco;
+bool leer_linea(std::string& linea) {
     if (!std::getline(std::cin, linea))
         return false;
     if (!linea.empty() && linea.back() == '\r')

@@ -37,10 +37,28 @@ std::filesystem::path argumento_como_ruta(int argc, char** argv, int indice);
 // Makes the console show UTF-8 text (a no-op where it always does).
 void consola_utf8();
 
-// Reads one line from the standard input without showing what is typed when
-// the input is a console (a piped input is read as it comes). The line ends
-// are dropped. False at the end of the input.
-bool leer_linea_sin_eco(std::string& linea);
+// While it lives, the console does not show what is typed. The echo goes
+// off at once, before any question is printed, and without dropping what was
+// already typed or pasted; it comes back when the guard ends, and also when
+// the program is interrupted (Ctrl+C) or asked to end. Nothing changes when
+// the standard input is not a console. One guard at a time.
+class ConsolaSinEco {
+public:
+    ConsolaSinEco();
+    ~ConsolaSinEco();
+    ConsolaSinEco(const ConsolaSinEco&) = delete;
+    ConsolaSinEco& operator=(const ConsolaSinEco&) = delete;
+
+    // Whether the echo is off (the Enter typed is not shown either).
+    bool activa() const { return activa_; }
+
+private:
+    bool activa_ = false;
+};
+
+// Reads one line from the standard input, dropping its line end. False at
+// the end of the input.
+bool leer_linea(std::string& linea);
 
 // Which file a path names right now (device and file number): two paths, or
 // one path at two moments, name the same file when their identities are

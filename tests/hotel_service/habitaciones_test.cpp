@@ -135,6 +135,9 @@ TEST_F(Habitaciones, eliminar_sin_historia_borra_y_con_estadias_cerradas_desacti
     const auto usada = habitacion("102");
     const auto r = reservar(usada, dia(0), dia(1));
     hotel.cancelar_reserva(r);
+    // What the removal will do, as the rooms page asks it before.
+    EXPECT_FALSE(hotel.habitacion_con_historial(nueva));
+    EXPECT_TRUE(hotel.habitacion_con_historial(usada));
 
     hotel.eliminar_habitacion(nueva);
     hotel.eliminar_habitacion(usada);

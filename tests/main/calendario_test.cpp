@@ -192,6 +192,92 @@ TEST_F(CalendarioPagina, un_dia_bloqueado_o_pasado_no_abre_el_formulario) {
     }
 }
 
+TEST_F(CalendarioPagina, el_texto_de_una_barra_es_el_apellido_entero_las_iniciales_o_nada) {
+    const QFontMetrics m(VistaCalendario::fuente_barra());
+    BarraCalendario b;
+    b.nombre = "Ana";
+    b.apellido = "Ibáñez";
+    BarraCalendario sin_nombre = b;
+    sin_nombre.nombre = "";
+    const struct {
+        const BarraCalendario* barra;
+        int ancho;
+        const char* texto;
+    } casos[] = {
+        {&b, m.horizontalAdvance("Ibáñez"), "Ibáñez"},
+        {&b, m.horizontalAdvance("Ibáñez") - 1, "A.I."}, // where "Ibá…" used to be
+        {&b, m.horizontalAdvance("A.I."), "A.I."},
+        {&b, m.horizontalAdvance("A.I.") - 1, ""},
+        {&sin_nombre, m.horizontalAdvance("Ibáñez") - 1, "I."},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(VistaCalendario::texto_barra(*c.barra, m, c.ancho), QString::fromUtf8(c.texto))
+            << c.ancho;
+
+    // On the page: a one-night bar in the 30-day view, beside a long stay.
+    const auto h = habitacion("101");
+    const auto corta = reservar(h, 1, 2, "Ana Ibáñez Larralde");
+    const auto larga = reservar(h, 3, 9, "Bruno Ibáñez Larralde");
+    Quendal v(duenio_);
+    abrir(v);
+    v.area()->findChild<QComboBox*>("diasComboBox")->setCurrentIndex(1);
+    procesar_eventos();
+    auto* c = vista(v);
+    const auto dibujos = c->dibujos(h);
+    ASSERT_EQ(dibujos.size(), 2u);
+    for (const auto& d : dibujos) {
+        SCOPED_TRACE(d.texto.toStdString());
+        EXPECT_TRUE(d.texto == "Ibáñez Larralde" ||
+                    d.texto == (d.estadia->id == corta ? "A.I." : "B.I.") || d.texto.isEmpty());
+        EXPECT_LE(m.horizontalAdvance(d.texto), d.zona.width() - 10);
+    }
+    EXPECT_EQ(dibujos[0].estadia->id, corta);
+    EXPECT_NE(dibujos[0].texto, "Ibáñez Larralde"); // too narrow for the whole surname
+    EXPECT_EQ(dibujos[1].estadia->id, larga);
+    EXPECT_EQ(dibujos[1].texto, "Ibáñez Larralde");
+    // The tooltip holds the whole name.
+    EXPECT_TRUE(
+        c->texto_ayuda(*c->celda_en(*c->centro_de(h, dia(1)))).startsWith("Ana Ibáñez Larralde\n"));
+}
+
+TEST_F(CalendarioPagina, el_dia_elegido_pone_su_habitacion_fuera_de_servicio_y_lo_termina) {
+    hotel_chico();
+    Quendal v(duenio_);
+    abrir(v);
+    auto* c = vista(v);
+    ASSERT_TRUE(c->seleccionar(h102_, dia(3)));
+    pulsar(v.area(), "fueraServicioButton");
+    QWidget* d = ventana("fueraServicioDialogo");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->findChild<QLabel*>("habitacionLabel")->text(), "Habitación 102 · Piso 1");
+    EXPECT_EQ(d->findChild<SelectorFecha*>("desdeSelectorFecha")->get_db(), dia(3));
+    d->findChild<QLineEdit*>("motivoLineEdit")->setText("Obra");
+    pulsar(d, "accionButton");
+    EXPECT_EQ(ventana("fueraServicioDialogo"), nullptr);
+    EXPECT_TRUE(dialogos_.mostrados().empty());
+    // The calendar shows it at once, from that day on without end.
+    for (int dd : {2, 3, 13}) {
+        const auto celda = c->celda_en(*c->centro_de(h102_, dia(dd)));
+        ASSERT_TRUE(celda);
+        EXPECT_EQ(celda->bloqueo != nullptr, dd >= 3) << dd;
+    }
+    dialogos_.responder(Respuesta::si);
+    pulsar(v.area(), "terminarFueraServicioButton");
+    ASSERT_EQ(dialogos_.de_tipo("si_no").size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(dialogos_.de_tipo("si_no")[0].texto)
+                    .contains("• desde el 23/06/2024, sin fecha de fin: Obra"));
+    EXPECT_EQ(c->celda_en(*c->centro_de(h102_, dia(3)))->bloqueo, nullptr);
+    EXPECT_TRUE(hotel_.listar_fuera_servicio().empty());
+
+    // Without the permission the buttons are not there.
+    const Usuario e =
+        pruebas::crear_empleado(duenio_, "ana", std::set<std::string>{"reservas_ver"});
+    Quendal sin(e);
+    abrir(sin);
+    EXPECT_EQ(sin.area()->findChild<QPushButton*>("fueraServicioButton"), nullptr);
+    EXPECT_EQ(sin.area()->findChild<QPushButton*>("terminarFueraServicioButton"), nullptr);
+}
+
 TEST_F(CalendarioPagina, los_botones_mueven_el_periodo_y_cambian_su_largo) {
     hotel_chico();
     Quendal v(duenio_);

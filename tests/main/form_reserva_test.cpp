@@ -110,6 +110,29 @@ TEST_F(FormReserva, una_reserva_con_sena_elige_tarjeta_suma_un_acompanante_y_cob
     EXPECT_EQ(finanzas_.balance_reserva(lista[0].id).total, 100000);
 }
 
+TEST_F(FormReserva, el_dialogo_de_acompanante_deja_margen_alrededor_de_sus_campos) {
+    Quendal v(duenio_);
+    v.recepcion_ui().form_reserva();
+    QWidget* w = form();
+    ASSERT_NE(w, nullptr);
+    escribir(w, "personasLineEdit", "2");
+    pulsar(w, "agregarAcompananteButton");
+    QWidget* a = ventana("acompananteVentana");
+    ASSERT_NE(a, nullptr);
+    procesar_eventos();
+    // No label, entry or button touches the window's edges.
+    const auto campos = a->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_GE(campos.size(), 9);
+    for (const QWidget* c : campos) {
+        if (!c->isVisible())
+            continue;
+        const QRect g = c->geometry();
+        EXPECT_GE(g.left(), 16) << c->objectName().toStdString();
+        EXPECT_GE(g.top(), 12) << c->objectName().toStdString();
+        EXPECT_LE(g.right(), a->width() - 16) << c->objectName().toStdString();
+    }
+}
+
 TEST_F(FormReserva, faltan_acompanantes_y_reserva_sin_importe_se_preguntan_y_el_no_corta) {
     Quendal v(duenio_);
     v.recepcion_ui().form_reserva();

@@ -196,8 +196,18 @@ TEST_F(Paginas, editar_cambia_la_habitacion_y_eliminar_borra_o_desactiva_segun_s
         pulsar(v.area(), "eliminarHabitacionButton");
         EXPECT_FALSE(columna(v, 0).contains(numero));
     }
-    EXPECT_EQ(dialogos_.de_tipo("si_no").back(),
-              (Mostrado{"si_no", "Confirmar", "¿Eliminar/desactivar la habitación 101?"}));
+    // The question says which of the two will happen.
+    const auto preguntas = dialogos_.de_tipo("si_no");
+    ASSERT_EQ(preguntas.size(), 4u);
+    EXPECT_EQ(preguntas[1],
+              (Mostrado{"si_no", "Confirmar",
+                        "Se eliminará la habitación 105: nunca tuvo reservas, así que no hay "
+                        "historial que conservar.\n\n¿Eliminar la habitación 105?"}));
+    EXPECT_EQ(preguntas[3],
+              (Mostrado{"si_no", "Confirmar",
+                        "Se desactivará la habitación 101: deja de ofrecerse y de verse en el mapa "
+                        "y las listas, y su historial se conserva.\n\n¿Desactivar la habitación "
+                        "101?"}));
     // 105 is gone; 101 stays deactivated and its stay still shows it.
     EXPECT_EQ(bloque_lectura([](ClosingConnection& c) {
                   return c.consultar_uno("SELECT COUNT(*) AS n FROM habitaciones")->entero("n");
@@ -209,6 +219,95 @@ TEST_F(Paginas, editar_cambia_la_habitacion_y_eliminar_borra_o_desactiva_segun_s
     EXPECT_EQ(columna(v, 1), QStringList{"Ana Pérez"});
 }
 
+TEST_F(Paginas, fuera_de_servicio_con_motivo_y_dias_desde_la_pagina_de_habitaciones_y_su_fin) {
+    const auto h = habitacion("101");
+    Quendal v(duenio_);
+    v.mostrar_habitaciones();
+    elegir_fila(v, "101");
+    pulsar(v.area(), "fueraServicioButton");
+    QWidget* d = ventana("fueraServicioDialogo");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Fuera de servicio");
+    EXPECT_EQ(d->findChild<QLabel*>("habitacionLabel")->text(), "Habitación 101 · Piso 1");
+    auto* desde = d->findChild<SelectorFecha*>("desdeSelectorFecha");
+    auto* hasta = d->findChild<SelectorFecha*>("hastaSelectorFecha");
+    auto* motivo = d->findChild<QLineEdit*>("motivoLineEdit");
+    EXPECT_EQ(desde->get_db(), dia(0));
+    EXPECT_EQ(hasta->get_db(), std::nullopt); // no end unless given
+    // Refusals keep the dialog open with what was typed.
+    const struct {
+        const char* motivo;
+        int desde;
+        std::optional<int> hasta;
+        const char* error;
+    } rechazos[] = {
+        {"  ", 2, 5, "Debe indicar el motivo."},
+        {"Pintura", -1, 5, "El primer día no puede ser anterior a hoy."},
+        {"Pintura", 5, 2, "El último día no puede ser anterior al primero."},
+    };
+    for (const auto& r : rechazos) {
+        dialogos_.olvidar();
+        motivo->setText(r.motivo);
+        desde->set_fecha(fecha_desde_db(dia(r.desde)));
+        hasta->set_fecha(r.hasta ? std::optional(fecha_desde_db(dia(*r.hasta))) : std::nullopt);
+        pulsar(d, "accionButton");
+        EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{{"error", "Validación", r.error}}));
+        EXPECT_EQ(ventana("fueraServicioDialogo"), d);
+    }
+    EXPECT_TRUE(hotel_.listar_fuera_servicio().empty());
+    dialogos_.olvidar();
+    desde->set_fecha(fecha_desde_db(dia(2)));
+    hasta->set_fecha(fecha_desde_db(dia(5)));
+    pulsar(d, "accionButton");
+    EXPECT_TRUE(dialogos_.mostrados().empty());
+    EXPECT_EQ(ventana("fueraServicioDialogo"), nullptr);
+    auto periodos = hotel_.listar_fuera_servicio();
+    ASSERT_EQ(periodos.size(), 1u);
+    EXPECT_EQ(periodos[0].habitacion_id, h);
+    EXPECT_EQ(periodos[0].fecha_desde, dia(2));
+    EXPECT_EQ(periodos[0].fecha_hasta, dia(5));
+    EXPECT_EQ(periodos[0].motivo, "Pintura");
+    EXPECT_TRUE(hotel_.habitaciones_disponibles(dia(3), dia(4)).empty());
+
+    // Ending it asks first; "no" keeps it.
+    const Mostrado pregunta{"si_no", "Terminar fuera de servicio",
+                            "¿Terminar el fuera de servicio de la habitación 101?\n\n"
+                            "• del 22/06/2024 al 25/06/2024: Pintura\n\n"
+                            "Vuelve a ofrecerse desde hoy; los días que ya estuvo fuera de "
+                            "servicio quedan registrados."};
+    for (const Respuesta respuesta : {Respuesta::no, Respuesta::si}) {
+        dialogos_.olvidar();
+        elegir_fila(v, "101");
+        dialogos_.responder(respuesta);
+        pulsar(v.area(), "terminarFueraServicioButton");
+        EXPECT_EQ(dialogos_.mostrados(), std::vector<Mostrado>{pregunta});
+        EXPECT_EQ(hotel_.listar_fuera_servicio().size(), respuesta == Respuesta::no ? 1u : 0u);
+    }
+    EXPECT_EQ(hotel_.habitaciones_disponibles(dia(3), dia(4)).size(), 1u);
+    dialogos_.olvidar();
+    elegir_fila(v, "101");
+    pulsar(v.area(), "terminarFueraServicioButton");
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{{"informacion", "Fuera de servicio",
+                                      "La habitación 101 no tiene un período fuera de servicio "
+                                      "vigente."}}));
+
+    // A room that never had a reservation but had a period is not deleted:
+    // the refusal says why in a sentence.
+    dialogos_.olvidar();
+    elegir_fila(v, "101");
+    dialogos_.responder(Respuesta::si);
+    pulsar(v.area(), "eliminarHabitacionButton");
+    ASSERT_EQ(dialogos_.mostrados().size(), 2u);
+    EXPECT_EQ(dialogos_.mostrados()[1].tipo, "error");
+    EXPECT_TRUE(QString::fromStdString(dialogos_.mostrados()[1].texto)
+                    .startsWith("La habitación 101 no puede eliminarse: tiene registros de "
+                                "revisión, de fuera de servicio o de novedades de turno.\n\n"
+                                "Detalle técnico: "))
+        << dialogos_.mostrados()[1].texto;
+    EXPECT_EQ(hotel_.listar_habitaciones().size(), 1u);
+}
+
 TEST_F(Paginas, quien_solo_ve_habitaciones_ve_la_tabla_pero_no_cambia_nada) {
     habitacion("101");
     const Usuario e =
@@ -217,7 +316,8 @@ TEST_F(Paginas, quien_solo_ve_habitaciones_ve_la_tabla_pero_no_cambia_nada) {
     v.mostrar_habitaciones();
     EXPECT_EQ(columna(v, 0), QStringList{"101"});
     EXPECT_EQ(v.area()->findChild<QPushButton*>("agregarHabitacionButton"), nullptr);
-    for (const char* boton : {"editarHabitacionButton", "eliminarHabitacionButton"}) {
+    for (const char* boton : {"editarHabitacionButton", "eliminarHabitacionButton",
+                              "fueraServicioButton", "terminarFueraServicioButton"}) {
         dialogos_.olvidar();
         elegir_fila(v, "101");
         pulsar(v.area(), boton);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 using namespace quendal;
 using namespace quendal::pruebas;
@@ -14,6 +16,13 @@ class CambioHabitacion : public BaseOperaciones {
 protected:
     std::int64_t cambios_de(std::int64_t reserva_id) {
         return contar("cambios_habitacion", "reserva_id = " + std::to_string(reserva_id));
+    }
+    // What the list of destinations says of one room.
+    std::optional<DestinoCambio> destino_de(std::int64_t reserva_id, std::int64_t habitacion_id) {
+        for (const auto& d : ops.destinos_cambio(reserva_id))
+            if (d.habitacion_id == habitacion_id)
+                return d;
+        return std::nullopt;
     }
 };
 
@@ -30,6 +39,17 @@ struct CasoPeriodo {
 const char* const SUPERPUESTA = "La habitación nueva tiene una reserva superpuesta.";
 const char* const FUERA = "La habitación nueva está fuera de servicio durante esas fechas.";
 const char* const REVISION = "La habitación nueva está pendiente de revisión.";
+
+// The few words the list of destinations gives for each refusal.
+std::string motivo_breve(const char* error) {
+    if (error == nullptr)
+        return "";
+    if (std::string(error) == SUPERPUESTA)
+        return "ocupada";
+    if (std::string(error) == FUERA)
+        return "fuera de servicio";
+    return "pendiente de revisión";
+}
 
 auto otra_reserva(const char* entrada, const char* salida, const char* estado = "RESERVADA") {
     return
@@ -116,6 +136,11 @@ TEST_F(CambioHabitacion, el_periodo_restante_decide_si_la_habitacion_nueva_sirve
         const auto nueva = habitacion("B" + std::to_string(n));
         const auto res = reserva(actual, caso.entrada, caso.salida, caso.estado);
         caso.preparar(*this, nueva);
+        // The list the dialog offers says the same as the change.
+        const auto destino = destino_de(res, nueva);
+        ASSERT_TRUE(destino);
+        EXPECT_EQ(destino->aceptada, caso.error == nullptr);
+        EXPECT_EQ(destino->motivo, motivo_breve(caso.error));
         if (caso.error) {
             try {
                 ops.cambiar_habitacion(res, nueva, "Aire roto");
@@ -168,6 +193,47 @@ TEST_F(CambioHabitacion, los_rechazos_previos_siguen_su_orden_y_no_cambian_nada)
     }
     EXPECT_EQ(habitacion_de(viva), actual);
     EXPECT_EQ(contar("cambios_habitacion"), 0);
+}
+
+TEST_F(CambioHabitacion, los_destinos_dicen_cuales_acepta_el_cambio_y_por_que_no_los_otros) {
+    const auto actual = habitacion("101", 2);
+    const auto chica = habitacion("102", 1);
+    habitacion("103", 4, false); // inactive: not offered at all
+    const auto ocupada = habitacion("104", 4);
+    const auto libre = habitacion("201", 2);
+    bloque([&](ClosingConnection& c) {
+        c.ejecutar("UPDATE habitaciones SET piso = '10' WHERE id = ?", {libre});
+    });
+    const auto en_casa = habitacion("202", 3);
+    bloque([&](ClosingConnection& c) {
+        c.ejecutar("UPDATE habitaciones SET piso = '2' WHERE id = ?", {en_casa});
+    });
+    const auto res = reserva(actual, "2026-03-10", "2026-03-13", "CHECK-IN", 2);
+    reserva(ocupada, "2026-03-12", "2026-03-14");
+    reserva(en_casa, "2026-03-08", "2026-03-10", "CHECK-IN"); // leaves today
+    const auto destinos = ops.destinos_cambio(res);
+    // Every other active room, in the room list's order (floor 1, 2, then 10).
+    const std::vector<DestinoCambio> esperados = {
+        {chica, "102", "1", 1, false, "capacidad 1"},
+        {ocupada, "104", "1", 4, false, "ocupada"},
+        {en_casa, "202", "2", 3, true, ""},
+        {libre, "201", "10", 2, true, ""},
+    };
+    EXPECT_EQ(destinos, esperados);
+    // The change accepts what the list accepts and refuses the rest.
+    EXPECT_THROW(ops.cambiar_habitacion(res, chica, "x"), ErrorValidacion);
+    EXPECT_THROW(ops.cambiar_habitacion(res, ocupada, "x"), ErrorValidacion);
+    EXPECT_EQ(ops.cambiar_habitacion(res, en_casa, "x"), actual);
+    // A stay that is not live has no destinations.
+    const auto finalizada = reserva(actual, "2026-03-01", "2026-03-03", "FINALIZADA");
+    for (const auto id : {finalizada, std::int64_t{9999}}) {
+        try {
+            ops.destinos_cambio(id);
+            ADD_FAILURE() << "se esperaba el rechazo";
+        } catch (const ErrorValidacion& e) {
+            EXPECT_STREQ(e.what(), "La reserva no se encuentra activa.");
+        }
+    }
 }
 
 TEST_F(CambioHabitacion, cada_cambio_queda_registrado_en_orden_sin_tocar_fechas_ni_total) {

@@ -109,18 +109,37 @@ TEST_F(CambioHabitacionUI, un_huesped_alojado_se_muda_y_el_cambio_queda_en_su_hi
     EXPECT_EQ(celdas, (QStringList{"2024-06-20 12:00:00", "101", "102", "Ruido en la calle"}));
 }
 
-TEST_F(CambioHabitacionUI, una_reserva_futura_se_muda_sin_preguntar_y_un_rechazo_deja_el_dialogo) {
+TEST_F(CambioHabitacionUI,
+       solo_se_eligen_las_habitaciones_que_el_cambio_acepta_y_las_otras_dicen_por_que) {
     const auto r = reservar(h101_, 1, 3, "Ana Pérez");
     reservar(h102_, 2, 4, "Bruno Díaz");
     Quendal v(duenio_);
     v.operaciones_ui()._dialog_cambiar_habitacion(r);
     QWidget* d = dialogo();
     ASSERT_NE(d, nullptr);
+    EXPECT_EQ(opciones(d), QStringList{"Hab. 201 · Piso 2 · Capacidad 4"});
+    auto* otras = d->findChild<QLabel*>("noDisponiblesLabel");
+    ASSERT_NE(otras, nullptr);
+    EXPECT_EQ(otras->text(),
+              "No se ofrecen para esta estadía:\nHab. 102 · Piso 1 · Capacidad 2: ocupada");
+    EXPECT_TRUE(dialogos_.mostrados().empty());
+}
+
+TEST_F(CambioHabitacionUI, una_reserva_futura_se_muda_sin_preguntar_y_un_rechazo_deja_el_dialogo) {
+    const auto r = reservar(h101_, 1, 3, "Ana Pérez");
+    Quendal v(duenio_);
+    v.operaciones_ui()._dialog_cambiar_habitacion(r);
+    QWidget* d = dialogo();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->findChild<QLabel*>("noDisponiblesLabel"), nullptr); // every room fits
+    // Booked elsewhere while the dialog is open: the change still refuses it.
+    const auto otra = reservar(h102_, 2, 4, "Bruno Díaz");
     confirmar(d, "Hab. 102 · Piso 1 · Capacidad 2", "Pidió vista");
     EXPECT_EQ(dialogos_.mostrados(),
               (std::vector<Mostrado>{{"error", "Cambio de habitación",
                                       "La habitación nueva tiene una reserva superpuesta."}}));
     EXPECT_EQ(dialogo(), d);
+    hotel_.cancelar_reserva(otra);
     confirmar(d, "Hab. 201 · Piso 2 · Capacidad 4", "Pidió vista");
     EXPECT_EQ(dialogos_.mostrados().size(), 1u); // no question about cleaning
     EXPECT_EQ(dialogo(), nullptr);
@@ -139,13 +158,25 @@ TEST_F(CambioHabitacionUI, sin_reserva_viva_o_sin_otra_habitacion_avisa_y_no_abr
         std::optional<std::int64_t> reserva;
         std::vector<Mostrado> avisos;
     };
+    std::int64_t carla = 0;
     const Mostrado activa{"advertencia", "Cambiar habitación", "Seleccione una reserva activa."};
     const Caso casos[] = {
         {"sin reserva", [] {}, std::nullopt, {}},
         {"inexistente", [] {}, 9999, {activa}},
         {"terminada", [] {}, terminada, {activa}},
+        {"ninguna otra la acepta",
+         [&] {
+             hotel_.poner_fuera_servicio(h101_, dia(0), "", "Pintura");
+             carla = reservar(h201_, 0, 1, "Carla Ruiz");
+         },
+         viva,
+         {{"advertencia", "Cambiar habitación",
+           "Ninguna otra habitación puede recibir esta estadía:\n"
+           "Hab. 101 · Piso 1 · Capacidad 2: fuera de servicio\n"
+           "Hab. 201 · Piso 2 · Capacidad 4: ocupada"}}},
         {"sin otras habitaciones",
          [&] {
+             hotel_.cancelar_reserva(carla);
              hotel_.eliminar_habitacion(h201_);
              hotel_.eliminar_habitacion(h101_);
          },

@@ -23,12 +23,16 @@ void borrar(std::string& secreto) {
     secreto.clear();
 }
 
-bool pedir(const std::string& pregunta, std::string& respuesta) {
+bool pedir(const quendal::plataforma::ConsolaSinEco& sin_eco, const std::string& pregunta,
+           std::string& respuesta) {
     std::cout << pregunta << std::flush;
-    return quendal::plataforma::leer_linea_sin_eco(respuesta);
+    const bool leida = quendal::plataforma::leer_linea(respuesta);
+    if (sin_eco.activa())
+        std::cout << std::endl; // the Enter typed was not shown either
+    return leida;
 }
 
-int guardar(const fs::path& carpeta) {
+int guardar(const quendal::plataforma::ConsolaSinEco& sin_eco, const fs::path& carpeta) {
     using namespace quendal;
     InstalacionCorreo inst = leer_instalacion_correo(carpeta / ARCHIVO_INSTALACION_CORREO);
     if (inst.usuario.empty()) {
@@ -36,9 +40,10 @@ int guardar(const fs::path& carpeta) {
                   << " no indica el usuario SMTP (usuario=...)." << std::endl;
         return 2;
     }
+    // The end of the input ends the reading (with the message below).
     std::string clave, repetida;
-    bool leidas = pedir("Contraseña SMTP de " + inst.usuario + ": ", clave) &&
-                  pedir("Repita la contraseña: ", repetida);
+    const bool leidas = pedir(sin_eco, "Contraseña SMTP de " + inst.usuario + ": ", clave) &&
+                        pedir(sin_eco, "Repita la contraseña: ", repetida);
     bool iguales = leidas && clave == repetida;
     borrar(repetida);
     if (!iguales || clave.empty()) {
@@ -64,9 +69,13 @@ int main(int argc, char** argv) {
         std::cerr << "Uso: quendal-clave-smtp [carpeta del programa]" << std::endl;
         return 2;
     }
+    // Off from the start, before any question is shown: a password typed or
+    // pasted at once is never shown, nor dropped. Back on when the tool ends,
+    // also on Ctrl+C.
+    const quendal::plataforma::ConsolaSinEco sin_eco;
     try {
-        return guardar(argc == 2 ? quendal::plataforma::argumento_como_ruta(argc, argv, 1)
-                                 : quendal::carpeta_programa());
+        return guardar(sin_eco, argc == 2 ? quendal::plataforma::argumento_como_ruta(argc, argv, 1)
+                                          : quendal::carpeta_programa());
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
