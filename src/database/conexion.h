@@ -52,6 +52,8 @@ public:
 
     void begin();           // deferred transaction
     void begin_immediate(); // takes the write lock now
+    // Folds the search texts the block changed (textos_busqueda.h
+    // plegar_pendientes), then commits.
     void commit();
     void rollback();
     bool en_transaccion() const;
