@@ -32,8 +32,10 @@ std::string causa_error_base(int codigo) {
         return "No se pudo abrir el archivo de la base de datos.";
     case SQLITE_IOERR:
         return "Falló la lectura o la escritura del archivo de la base de datos en el disco.";
+    case SQLITE_CONSTRAINT:
+        return "La base de datos rechazó el cambio: contradice una regla de los datos guardados.";
     default:
-        return {};
+        return "La base de datos no pudo completar la operación.";
     }
 }
 

@@ -25,9 +25,10 @@ private:
     int codigo_;
 };
 
-// A Spanish sentence for the common causes of a database failure (read-only
-// file, full disk, lock held too long, damaged file, file that cannot be
-// opened); empty for any other code. `codigo` is an (extended) result code.
+// A Spanish sentence for the cause of a database failure: the common ones
+// (read-only file, full disk, lock held too long, damaged file, file that
+// cannot be opened) told apart, a broken rule of the data, and a general
+// sentence for any other code. `codigo` is an (extended) result code.
 std::string causa_error_base(int codigo);
 
 // A value broke a rule of the schema (unique, check, foreign key, not null).

@@ -9,9 +9,8 @@ QString mensaje_error(const std::exception& e) {
     const auto* base = dynamic_cast<const ErrorBaseDatos*>(&e);
     if (!base)
         return original;
+    // SQLite's own words are English: they never reach the user alone.
     const std::string causa = causa_error_base(base->codigo());
-    if (causa.empty())
-        return original;
     return QString::fromUtf8(causa) + QStringLiteral("\n\nDetalle técnico: ") + original;
 }
 
