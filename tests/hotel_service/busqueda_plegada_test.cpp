@@ -5,6 +5,7 @@
 
 #include "arranque/arranque.h"
 #include "database/database.h"
+#include "database/textos_busqueda.h"
 #include "hotel_service/plan_busqueda.h"
 #include "rutas/rutas.h"
 #include "seguridad/usuarios.h"
@@ -50,23 +51,6 @@ std::string plegado_antiguo(std::string_view t) {
         i += n;
     }
     return r;
-}
-
-// The SQL function `plegar` the older program registered on its connections.
-void sql_plegar_antiguo(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    std::string r;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0)
-            r += '\x1f';
-        if (const auto* t = sqlite3_value_text(argv[i]))
-            r += plegado_antiguo(reinterpret_cast<const char*>(t));
-    }
-    sqlite3_result_text(ctx, r.data(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
-}
-
-void registrar_plegar_antiguo(ClosingConnection& c) {
-    sqlite3_create_function_v2(c.nativo(), "plegar", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                               nullptr, sql_plegar_antiguo, nullptr, nullptr, nullptr);
 }
 
 struct CierreSqlite {
@@ -615,23 +599,9 @@ class BaseAnterior : public HotelPrueba, public ::testing::WithParamInterface<An
 protected:
     void SetUp() override {
         HotelPrueba::SetUp();
-        bloque([this](ClosingConnection& c) {
-            registrar_plegar_antiguo(c);
-            if (GetParam() == Anterior::plegar_en_triggers)
-                c.ejecutar_script(
-                    "DROP TRIGGER reservas_busqueda_habitacion_plegada;"
-                    "DROP TRIGGER huespedes_busqueda_alta; DROP TRIGGER huespedes_busqueda_cambio;"
-                    "DROP TRIGGER huespedes_busqueda_baja; DROP VIEW reservas_busqueda_origen;"
-                    "DROP TRIGGER habitaciones_busqueda_alta;"
-                    "DROP TRIGGER habitaciones_busqueda_cambio;"
-                    "DROP TRIGGER habitaciones_busqueda_baja; DROP TABLE habitaciones_busqueda;"
-                    "DROP TRIGGER proveedores_busqueda_alta;"
-                    "DROP TRIGGER proveedores_busqueda_cambio;"
-                    "DROP TRIGGER proveedores_busqueda_baja; DROP TABLE proveedores_busqueda;"
-                    "DROP TABLE busqueda_pendiente; DROP TABLE busqueda_plegado;");
-            if (GetParam() == Anterior::plegar_en_triggers)
-                c.ejecutar_script(ESQUEMA_PLEGAR_EN_TRIGGERS);
-            else
+        const Anterior anterior = GetParam();
+        bloque([&](ClosingConnection& c) {
+            if (anterior != Anterior::plegar_en_triggers)
                 c.ejecutar_script(
                     "DROP TRIGGER reservas_busqueda_alta; DROP TRIGGER reservas_busqueda_cambio;"
                     "DROP TRIGGER reservas_busqueda_baja; DROP TRIGGER reservas_busqueda_titular;"
@@ -640,15 +610,9 @@ protected:
                     "DROP TABLE reservas_lista_vocab; DROP TABLE reservas_historial_vocab;"
                     "DROP TABLE reservas_lista_fts; DROP TABLE reservas_historial_fts;"
                     "DROP TRIGGER huespedes_busqueda_alta; DROP TRIGGER huespedes_busqueda_cambio;"
-                    "DROP TRIGGER huespedes_busqueda_baja; DROP TABLE huespedes_busqueda;"
-                    "DROP TRIGGER habitaciones_busqueda_alta; DROP TRIGGER "
-                    "habitaciones_busqueda_cambio;"
-                    "DROP TRIGGER habitaciones_busqueda_baja; DROP TABLE habitaciones_busqueda;"
-                    "DROP TRIGGER proveedores_busqueda_alta; DROP TRIGGER "
-                    "proveedores_busqueda_cambio;"
-                    "DROP TRIGGER proveedores_busqueda_baja; DROP TABLE proveedores_busqueda;"
-                    "DROP TABLE busqueda_pendiente; DROP TABLE busqueda_plegado;");
-            if (GetParam() == Anterior::primera_version)
+                    "DROP TRIGGER huespedes_busqueda_baja; DROP TABLE huespedes_busqueda;" +
+                    sin_textos_nuevos());
+            if (anterior == Anterior::primera_version)
                 c.ejecutar_script(R"SQL(
 CREATE TABLE huespedes_busqueda (
     id INTEGER PRIMARY KEY,
@@ -657,20 +621,6 @@ CREATE TABLE huespedes_busqueda (
 );
 CREATE VIRTUAL TABLE huespedes_fts USING fts5(
     personas, email, content='huespedes_busqueda', content_rowid='id', tokenize='trigram');
-CREATE TRIGGER huespedes_busqueda_alta AFTER INSERT ON huespedes BEGIN
-    INSERT INTO huespedes_busqueda (id, personas, email)
-    VALUES (new.id, plegar(new.nombre, new.apellido, new.dni, new.celular), plegar(new.email));
-END;
-CREATE TRIGGER huespedes_busqueda_cambio
-AFTER UPDATE OF nombre, apellido, dni, celular, email ON huespedes BEGIN
-    UPDATE huespedes_busqueda
-    SET personas = plegar(new.nombre, new.apellido, new.dni, new.celular),
-        email = plegar(new.email)
-    WHERE id = new.id;
-END;
-CREATE TRIGGER huespedes_busqueda_baja AFTER DELETE ON huespedes BEGIN
-    DELETE FROM huespedes_busqueda WHERE id = old.id;
-END;
 CREATE TRIGGER huespedes_fts_alta AFTER INSERT ON huespedes_busqueda BEGIN
     INSERT INTO huespedes_fts (rowid, personas, email) VALUES (new.id, new.personas, new.email);
 END;
@@ -692,11 +642,13 @@ END;
                                          {"Eva", "Rodríguez", "555", ""},
                                          {"ОЛЬГА", "Ștefănescu", "666", ""}};
             int dia = 1;
+            std::vector<std::pair<std::int64_t, const char* const*>> escritas;
             for (const auto& p : personas) {
                 const auto t = c.insertar(
                     "INSERT INTO huespedes (nombre, apellido, dni, email)"
                     " VALUES (?, ?, ?, ?)",
                     {std::string(p[0]), std::string(p[1]), std::string(p[2]), std::string(p[3])});
+                escritas.emplace_back(t, p);
                 const std::string entrada = "2025-01-0" + std::to_string(dia++);
                 const auto r = c.insertar(
                     "INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada,"
@@ -707,7 +659,56 @@ END;
                            {r, t});
                 ids_.push_back(r);
             }
+            // The guests' texts as the older program's triggers wrote them,
+            // with its fold (those triggers are created after the rows: no
+            // connection here has the function they call).
+            if (anterior == Anterior::plegar_en_triggers)
+                plegar_pendientes(c); // the rooms' and reservations' rows
+            const std::string sep(1, '\x1f');
+            const std::string fin = anterior == Anterior::primera_version ? "" : sep + sep;
+            if (anterior != Anterior::sin_textos)
+                for (const auto& [t, p] : escritas)
+                    c.ejecutar("INSERT INTO huespedes_busqueda (id, personas, email)"
+                               " VALUES (?, ?, ?) ON CONFLICT (id) DO UPDATE"
+                               " SET personas = excluded.personas, email = excluded.email",
+                               {t,
+                                plegado_antiguo(p[0]) + sep + plegado_antiguo(p[1]) + sep +
+                                    plegado_antiguo(p[2]) + sep + fin,
+                                plegado_antiguo(p[3]) + fin});
+            if (anterior == Anterior::plegar_en_triggers)
+                c.ejecutar_script("DROP TRIGGER reservas_busqueda_habitacion_plegada;"
+                                  "DROP TRIGGER huespedes_busqueda_alta;"
+                                  "DROP TRIGGER huespedes_busqueda_cambio;"
+                                  "DROP TRIGGER huespedes_busqueda_baja;"
+                                  "DROP VIEW reservas_busqueda_origen;" +
+                                  sin_textos_nuevos() + ESQUEMA_PLEGAR_EN_TRIGGERS);
+            if (anterior == Anterior::primera_version)
+                c.ejecutar_script(R"SQL(
+CREATE TRIGGER huespedes_busqueda_alta AFTER INSERT ON huespedes BEGIN
+    INSERT INTO huespedes_busqueda (id, personas, email)
+    VALUES (new.id, plegar(new.nombre, new.apellido, new.dni, new.celular), plegar(new.email));
+END;
+CREATE TRIGGER huespedes_busqueda_cambio
+AFTER UPDATE OF nombre, apellido, dni, celular, email ON huespedes BEGIN
+    UPDATE huespedes_busqueda
+    SET personas = plegar(new.nombre, new.apellido, new.dni, new.celular),
+        email = plegar(new.email)
+    WHERE id = new.id;
+END;
+CREATE TRIGGER huespedes_busqueda_baja AFTER DELETE ON huespedes BEGIN
+    DELETE FROM huespedes_busqueda WHERE id = old.id;
+END;
+)SQL");
         });
+    }
+    // Drops what the older versions did not have: the rooms' and suppliers'
+    // texts, the marks and the fold's record.
+    static std::string sin_textos_nuevos() {
+        std::string r;
+        for (const std::string b : {"habitaciones_busqueda", "proveedores_busqueda"})
+            r += "DROP TRIGGER " + b + "_alta; DROP TRIGGER " + b + "_cambio; DROP TRIGGER " + b +
+                 "_baja; DROP TABLE " + b + ";";
+        return r + "DROP TABLE busqueda_pendiente; DROP TABLE busqueda_plegado;";
     }
     Ids reservas_de(const std::string& t) const {
         return ordenados(hotel.listar_reservas(true, t), [](const auto& r) { return r.id; });
@@ -760,6 +761,12 @@ TEST_P(BaseAnterior, al_iniciar_gana_lo_que_le_falta_y_encuentra_las_mismas_fila
         previas.push_back(antes(c.termino));
     EXPECT_EQ(previas[0], (Ids{ids_[1], ids_[3]}));
     ASSERT_TRUE(copias().empty());
+    if (GetParam() != Anterior::sin_textos) {
+        // The fault of those layouts: no other tool can write a guest.
+        OtraHerramienta otra;
+        EXPECT_EQ(otra.ejecutar("UPDATE huespedes SET nombre = nombre"),
+                  "no such function: plegar");
+    }
 
     preparar_tablas(); // what start-up runs
 
