@@ -108,7 +108,8 @@ TEST_F(ListaReservas, cada_campo_de_busqueda_tiene_un_largo_maximo_y_sus_errores
         ASSERT_NE(campo, nullptr);
         EXPECT_EQ(campo->maxLength(), 100);
         campo->setText(euros); // as a paste does
-        EXPECT_EQ(campo->text(), euros.left(100));
+        EXPECT_EQ(campo->text().size(), 100);
+        EXPECT_TRUE(euros.startsWith(campo->text()));
         emit campo->returnPressed();
         procesar_eventos();
     }
