@@ -6,7 +6,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config git \
-  libsqlite3-dev sqlite3 libssl-dev openssl ca-certificates libcurl4-openssl-dev libhpdf-dev \
+  libsqlite3-dev sqlite3 libicu-dev libssl-dev openssl ca-certificates libcurl4-openssl-dev libhpdf-dev \
   libcpp-httplib-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qtkeychain-qt6-dev \
   libgl-dev libxkbcommon-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \

@@ -1,6 +1,7 @@
 #include "database/conexion.h"
 
 #include "campos_numericos/importe_texto.h"
+#include "database/textos_busqueda.h"
 #include "plataforma/plataforma.h"
 #include "utils/errores.h"
 #include "utils/texto.h"
@@ -43,8 +44,10 @@ std::string causa_error_base(int codigo) {
         return "No se pudo abrir el archivo de la base de datos.";
     case SQLITE_IOERR:
         return "Falló la lectura o la escritura del archivo de la base de datos en el disco.";
+    case SQLITE_CONSTRAINT:
+        return "La base de datos rechazó el cambio: contradice una regla de los datos guardados.";
     default:
-        return {};
+        return "La base de datos no pudo completar la operación.";
     }
 }
 
@@ -138,26 +141,6 @@ Valor leer_columna(sqlite3_stmt* s, int i) {
 
 } // namespace
 
-namespace {
-
-// plegar(a, b, ...): each argument folded for searching (utils/texto.h),
-// joined by the unit separator U+001F so that no pattern without wildcards
-// spans two of them; NULL counts as empty.
-void sql_plegar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    std::string r;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0)
-            r += '\x1f';
-        const auto* t = sqlite3_value_text(argv[i]);
-        if (t)
-            r += plegar(std::string_view(reinterpret_cast<const char*>(t),
-                                         static_cast<std::size_t>(sqlite3_value_bytes(argv[i]))));
-    }
-    sqlite3_result_text(ctx, r.data(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
-}
-
-} // namespace
-
 ClosingConnection::ClosingConnection(const std::filesystem::path& ruta) {
     // A connection lives for one block: its page cache is allocated and
     // freed every time, from memory the program should keep.
@@ -173,11 +156,6 @@ ClosingConnection::ClosingConnection(const std::filesystem::path& ruta) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, ESPERA_BLOQUEO_MS);
-    // The searches' folding, also used by the triggers that keep the guests'
-    // search texts.
-    sqlite3_create_function_v2(db_, "plegar", -1,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                               sql_plegar, nullptr, nullptr, nullptr);
     try {
         ejecutar_script("PRAGMA busy_timeout = 15000; PRAGMA foreign_keys = ON;");
     } catch (...) {
@@ -207,8 +185,12 @@ void ClosingConnection::begin_immediate() {
 }
 
 void ClosingConnection::commit() {
-    if (en_transaccion())
-        ejecutar_script("COMMIT");
+    if (!en_transaccion())
+        return;
+    // What this block wrote is folded for the searches before it is visible.
+    if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE)
+        plegar_pendientes(*this);
+    ejecutar_script("COMMIT");
 }
 
 void ClosingConnection::rollback() {

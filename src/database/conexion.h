@@ -25,11 +25,12 @@ private:
     int codigo_;
 };
 
-// A Spanish sentence for the common causes of a database failure (read-only
-// file, full disk, lock held too long, damaged file, file that cannot be
-// opened; a file replaced by a restore under a connection that writes; a
-// file opened to read that has a crash's journal beside it); empty for any
-// other code. `codigo` is an (extended) result code.
+// A Spanish sentence for the cause of a database failure: the common ones
+// (read-only file, full disk, lock held too long, damaged file, file that
+// cannot be opened; a file replaced by a restore under a connection that
+// writes; a file opened to read that has a crash's journal beside it) told
+// apart, a broken rule of the data, and a general sentence for any other
+// code. `codigo` is an (extended) result code.
 std::string causa_error_base(int codigo);
 
 // The text of an error for the user: a database failure with a common cause
@@ -59,6 +60,8 @@ public:
 
     void begin();           // deferred transaction
     void begin_immediate(); // takes the write lock now
+    // Folds the search texts the block changed (textos_busqueda.h
+    // plegar_pendientes), then commits.
     void commit();
     void rollback();
     bool en_transaccion() const;

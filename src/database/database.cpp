@@ -2,6 +2,7 @@
 
 #include "database/copia_base.h"
 #include "database/historia_habitaciones.h"
+#include "database/textos_busqueda.h"
 
 #include "plataforma/plataforma.h"
 #include "rutas/rutas.h"
@@ -183,33 +184,6 @@ CREATE INDEX IF NOT EXISTS idx_reservas_titular_busqueda
     ON reservas (titular_id, estado, fecha_entrada, habitacion_id, checkout_real, fecha_salida);
 )SQL";
 
-// Each guest's texts as the searches compare them (folded, fields joined by
-// U+001F and ended by two of them, so that every one or two letters of a text
-// begin one of its trigrams): `personas` holds name, surname, document and
-// phone, `email` the e-mail. Kept by triggers on every change of a guest.
-constexpr const char* ESQUEMA_HUESPEDES_BUSQUEDA = R"SQL(
-CREATE TABLE IF NOT EXISTS huespedes_busqueda (
-    id INTEGER PRIMARY KEY,
-    personas TEXT NOT NULL DEFAULT '',
-    email TEXT NOT NULL DEFAULT ''
-);
-CREATE TRIGGER IF NOT EXISTS huespedes_busqueda_alta AFTER INSERT ON huespedes BEGIN
-    INSERT INTO huespedes_busqueda (id, personas, email)
-    VALUES (new.id, plegar(new.nombre, new.apellido, new.dni, new.celular) || char(31, 31),
-            plegar(new.email) || char(31, 31));
-END;
-CREATE TRIGGER IF NOT EXISTS huespedes_busqueda_cambio
-AFTER UPDATE OF nombre, apellido, dni, celular, email ON huespedes BEGIN
-    UPDATE huespedes_busqueda
-    SET personas = plegar(new.nombre, new.apellido, new.dni, new.celular) || char(31, 31),
-        email = plegar(new.email) || char(31, 31)
-    WHERE id = new.id;
-END;
-CREATE TRIGGER IF NOT EXISTS huespedes_busqueda_baja AFTER DELETE ON huespedes BEGIN
-    DELETE FROM huespedes_busqueda WHERE id = old.id;
-END;
-)SQL";
-
 // A row key that follows a list's order: the day of the date `fecha` times
 // 2^32 plus the reservation's id (ids stay below 2^32).
 std::string clave_orden(const std::string& fecha) {
@@ -225,8 +199,9 @@ constexpr const char* COLUMNAS_RESERVAS_BUSQUEDA =
 // `reservas_busqueda_origen` derives it: its dates, whether it is closed, its
 // room number as stored and folded, its holder's texts and its keys in the
 // full list's order (arrival) and the history's (close). Triggers on
-// reservations, guests' texts and room numbers write the rows anew. Two
-// trigram indexes hold the rows by their keys: `reservas_lista_fts` every
+// reservations, room numbers and the guests' and rooms' search rows write the
+// rows anew (the folded texts come from those search rows: no trigger folds).
+// Two trigram indexes hold the rows by their keys: `reservas_lista_fts` every
 // reservation (holder and room), `reservas_historial_fts` the closed ones
 // (with the e-mail); read from the highest key they give the newest matches
 // first. Their vocabularies list the trigrams that one or two letters begin.
@@ -252,9 +227,11 @@ CREATE INDEX IF NOT EXISTS idx_reservas_busqueda_historial
 CREATE VIEW IF NOT EXISTS reservas_busqueda_origen ()SQL") +
            COLUMNAS_RESERVAS_BUSQUEDA + ") AS SELECT r.id, r.fecha_entrada, " + cierre +
            ", r.estado IN ('FINALIZADA', 'CANCELADA', 'NO-SHOW'), COALESCE(h.numero, ''),"
-           " plegar(h.numero) || char(31, 31), COALESCE(b.personas, ''), COALESCE(b.email, ''), " +
+           " COALESCE(hb.numero, '') || char(31, 31), COALESCE(b.personas, ''),"
+           " COALESCE(b.email, ''), " +
            clave_orden("r.fecha_entrada") + ", " + clave_orden(cierre) +
            " FROM reservas r LEFT JOIN habitaciones h ON h.id = r.habitacion_id"
+           " LEFT JOIN habitaciones_busqueda hb ON hb.id = r.habitacion_id"
            " LEFT JOIN huespedes_busqueda b ON b.id = r.titular_id;" +
            R"SQL(
 CREATE VIRTUAL TABLE IF NOT EXISTS reservas_lista_fts USING fts5(
@@ -295,6 +272,12 @@ CREATE TRIGGER IF NOT EXISTS reservas_busqueda_titular AFTER UPDATE ON huespedes
 END;
 CREATE TRIGGER IF NOT EXISTS reservas_busqueda_habitacion
 AFTER UPDATE OF numero ON habitaciones BEGIN
+    DELETE FROM reservas_busqueda WHERE id IN (SELECT id FROM reservas WHERE habitacion_id = new.id);
+    INSERT INTO reservas_busqueda SELECT * FROM reservas_busqueda_origen
+    WHERE id IN (SELECT id FROM reservas WHERE habitacion_id = new.id);
+END;
+CREATE TRIGGER IF NOT EXISTS reservas_busqueda_habitacion_plegada
+AFTER UPDATE OF numero ON habitaciones_busqueda BEGIN
     DELETE FROM reservas_busqueda WHERE id IN (SELECT id FROM reservas WHERE habitacion_id = new.id);
     INSERT INTO reservas_busqueda SELECT * FROM reservas_busqueda_origen
     WHERE id IN (SELECT id FROM reservas WHERE habitacion_id = new.id);
@@ -389,25 +372,52 @@ void comprobar_base_existente() {
         lanzar_error_sqlite(db.get(), leido);
 }
 
+void preparar_busquedas(ClosingConnection& con) {
+    const bool reservas_nuevas = !con.tabla_existe("reservas_busqueda");
+    const auto nuevas = preparar_textos_busqueda(con);
+    if (!con.tabla_existe("reservas") || !con.tabla_existe("huespedes_busqueda") ||
+        !con.tabla_existe("habitaciones_busqueda"))
+        return;
+    con.ejecutar_script(esquema_reservas_busqueda());
+    if (reservas_nuevas) {
+        con.ejecutar_script(
+            "INSERT INTO reservas_busqueda SELECT * FROM reservas_busqueda_origen;"
+            "INSERT INTO reservas_lista_fts (reservas_lista_fts) VALUES ('optimize');"
+            "INSERT INTO reservas_historial_fts (reservas_historial_fts) VALUES ('optimize');");
+    } else if (nuevas.contains("huespedes") || nuevas.contains("habitaciones")) {
+        // Texts folded anew: only the rows whose texts changed are written.
+        con.ejecutar_script(
+            "CREATE TEMP TABLE reservas_distintas AS SELECT id FROM"
+            " (SELECT * FROM reservas_busqueda_origen EXCEPT SELECT * FROM reservas_busqueda);"
+            "DELETE FROM reservas_busqueda WHERE id IN (SELECT id FROM reservas_distintas);"
+            "INSERT INTO reservas_busqueda SELECT * FROM reservas_busqueda_origen"
+            " WHERE id IN (SELECT id FROM reservas_distintas);"
+            "DROP TABLE reservas_distintas;");
+    }
+    plegar_pendientes(con);
+}
+
 void init_db() {
-    // A database from before the search rows, or with those of the first
-    // version (the guests' texts not ended by two separators, indexed by a
-    // guests' trigram index; no reservations' rows), is copied first (outside
-    // the block), then gains them for every guest and reservation.
+    // A database from before the search rows, with those of the first version
+    // (the guests' texts not ended by two separators, indexed by a guests'
+    // trigram index; no reservations' rows), or with texts folded by an older
+    // fold or by triggers that call the older program's own SQL function, is
+    // copied first (outside the block), then gains them for every guest, room
+    // and reservation.
     struct Falta {
-        bool huespedes = false, reservas = false, primera_version = false;
+        bool busquedas = false, primera_version = false;
     };
     const Falta falta = bloque_lectura([](ClosingConnection& con) {
         Falta f;
         if (!con.tabla_existe("huespedes"))
             return f;
-        f.huespedes = !con.tabla_existe("huespedes_busqueda");
-        f.reservas = !con.tabla_existe("reservas_busqueda");
+        f.busquedas = !con.tabla_existe("huespedes_busqueda") ||
+                      !con.tabla_existe("reservas_busqueda") || textos_busqueda_antiguos(con);
         f.primera_version = con.tabla_existe("huespedes_fts");
         return f;
     });
     const bool falta_historia = falta_historia_habitaciones();
-    if (falta.huespedes || falta.reservas || falta.primera_version || falta_historia)
+    if (falta.busquedas || falta.primera_version || falta_historia)
         copia_antes_de_cambio();
     bloque([&](ClosingConnection& con) {
         // The file says whose it is (older files gain it here).
@@ -416,26 +426,11 @@ void init_db() {
             con.ejecutar_script("PRAGMA application_id = " + std::to_string(ID_APLICACION_QUENDAL));
         con.ejecutar_script(ESQUEMA_HOTEL);
         if (falta.primera_version)
-            con.ejecutar_script(
-                "DROP TRIGGER IF EXISTS huespedes_fts_alta; DROP TRIGGER IF EXISTS "
-                "huespedes_fts_cambio;"
-                "DROP TRIGGER IF EXISTS huespedes_fts_baja; DROP TABLE huespedes_fts;"
-                "DROP TRIGGER IF EXISTS huespedes_busqueda_alta;"
-                "DROP TRIGGER IF EXISTS huespedes_busqueda_cambio;"
-                "UPDATE huespedes_busqueda SET personas = personas || char(31, 31),"
-                " email = email || char(31, 31);");
-        con.ejecutar_script(ESQUEMA_HUESPEDES_BUSQUEDA);
-        if (falta.huespedes)
-            con.ejecutar("INSERT INTO huespedes_busqueda (id, personas, email)"
-                         " SELECT id, plegar(nombre, apellido, dni, celular) || char(31, 31),"
-                         " plegar(email) || char(31, 31) FROM huespedes");
-        con.ejecutar_script(esquema_reservas_busqueda());
-        if (falta.reservas) {
-            con.ejecutar("INSERT INTO reservas_busqueda SELECT * FROM reservas_busqueda_origen");
-            con.ejecutar_script(
-                "INSERT INTO reservas_lista_fts (reservas_lista_fts) VALUES ('optimize');"
-                "INSERT INTO reservas_historial_fts (reservas_historial_fts) VALUES ('optimize');");
-        }
+            con.ejecutar_script("DROP TRIGGER IF EXISTS huespedes_fts_alta;"
+                                "DROP TRIGGER IF EXISTS huespedes_fts_cambio;"
+                                "DROP TRIGGER IF EXISTS huespedes_fts_baja;"
+                                "DROP TABLE huespedes_fts;");
+        preparar_busquedas(con);
     });
     init_historia_habitaciones();
 }
@@ -505,7 +500,7 @@ std::filesystem::path copiar_base_desde(const std::filesystem::path& origen,
 }
 
 std::string termino_busqueda(std::string_view termino) {
-    return plegar(recortar(termino));
+    return plegar(limpiar_termino(termino));
 }
 
 std::string patron_busqueda(std::string_view termino) {

@@ -94,6 +94,12 @@ inline constexpr std::int32_t ID_APLICACION_QUENDAL = 0x514E444C;
 // Creates whatever is missing of the hotel tables and indexes.
 void init_db();
 
+// Within a schema step's block: creates what is missing of every search's
+// rows (the folded texts of guests, rooms and suppliers, the reservations'
+// search rows and indexes), writes them anew when the fold changed, and
+// folds what is pending (textos_busqueda.h).
+void preparar_busquedas(ClosingConnection& con);
+
 // Copies the whole database to backups/hotel_{%Y-%m-%d_%H-%M-%S}.db and
 // returns the copy's path.
 std::filesystem::path backup_database();
@@ -105,13 +111,14 @@ std::filesystem::path backup_database();
 // new one is taken with backup_database. Returns the copy's path.
 std::filesystem::path copia_antes_de_cambio();
 
-// The term of a search as it is compared: trimmed and folded (lower case,
-// without accents; utils/texto.h plegar).
+// The term of a search as it is compared: cleaned (control characters
+// dropped, trimmed, at most LARGO_MAXIMO_BUSQUEDA characters; utils/texto.h
+// limpiar_termino) and folded (utils/texto.h plegar).
 std::string termino_busqueda(std::string_view termino);
 
 // The search pattern of every list: the folded term with a wildcard on both
-// sides, for LIKE against folded texts (the SQL function plegar, or the
-// guests' search texts). An empty term matches everything.
+// sides, for LIKE against the folded search texts. An empty term matches
+// everything.
 std::string patron_busqueda(std::string_view termino);
 
 // A text as one phrase of the guests' trigram index (MATCH): in double

@@ -80,6 +80,7 @@ void init_finance_db() {
             con.ejecutar("ALTER TABLE reservas ADD COLUMN total_centavos INTEGER NOT NULL "
                          "DEFAULT 0");
         con.ejecutar_script(ESQUEMA_FINANZAS);
+        preparar_busquedas(con); // the suppliers' search texts
     });
 }
 

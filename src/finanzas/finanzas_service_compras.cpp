@@ -1,5 +1,6 @@
 // Suppliers, purchases and their payments, and the monthly totals.
 #include "database/database.h"
+#include "database/textos_busqueda.h"
 #include "finanzas/filas_finanzas.h"
 #include "finanzas/finanzas_service.h"
 #include "utils/errores.h"
@@ -22,14 +23,14 @@ void FinanzasService::agregar_proveedor(const std::string& nombre, const std::st
 
 std::vector<Proveedor> FinanzasService::proveedores(const std::string& termino) const {
     const std::string patron = patron_busqueda(termino);
-    return bloque_lectura([&](ClosingConnection& con) {
+    return bloque_busqueda([&](ClosingConnection& con) {
         std::vector<Proveedor> r;
-        for (const auto& f :
-             con.consultar("SELECT * FROM proveedores WHERE activo = 1 AND (?1 = '%%'"
-                           " OR plegar(nombre) LIKE ?1 OR plegar(rubro) LIKE ?1"
-                           " OR plegar(telefono) LIKE ?1 OR plegar(email) LIKE ?1"
-                           " OR plegar(observaciones) LIKE ?1) ORDER BY nombre COLLATE NOCASE, id",
-                           {patron}))
+        for (const auto& f : con.consultar(
+                 "SELECT p.* FROM proveedores p LEFT JOIN proveedores_busqueda b ON b.id = p.id"
+                 " WHERE p.activo = 1 AND (?1 = '%%' OR b.nombre LIKE ?1 OR b.rubro LIKE ?1"
+                 " OR b.telefono LIKE ?1 OR b.email LIKE ?1 OR b.observaciones LIKE ?1)"
+                 " ORDER BY p.nombre COLLATE NOCASE, p.id",
+                 {patron}))
             r.push_back(filas::proveedor(f));
         return r;
     });

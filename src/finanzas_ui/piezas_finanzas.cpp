@@ -3,6 +3,7 @@
 #include "finanzas/finanzas_service.h"
 #include "finanzas/importes.h"
 #include "main/arbol_hotel.h"
+#include "main/busqueda_diferida.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/estilo.h"
 
@@ -105,7 +106,9 @@ void enter_acciona(QWidget* ventana, QPushButton* accion) {
         QObject::connect(e, &QLineEdit::returnPressed, accion, [accion] { accion->click(); });
 }
 
-void buscar_con_pausa(QLineEdit* entrada, std::function<void()> buscar) {
+void buscar_con_pausa(QLineEdit* entrada, std::function<void()> buscar_sin_proteger) {
+    limitar_busqueda(entrada);
+    const auto buscar = busqueda_protegida(entrada, std::move(buscar_sin_proteger));
     auto* espera = new QTimer(entrada);
     espera->setSingleShot(true);
     espera->setInterval(250);

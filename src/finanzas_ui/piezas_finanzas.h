@@ -59,7 +59,9 @@ void a_todo_lo_ancho(QPushButton* b);
 // Enter in any one-line entry of `ventana` presses `accion`.
 void enter_acciona(QWidget* ventana, QPushButton* accion);
 
-// Runs `buscar` 250 ms after the last change of `entrada` (every new change
+// Gives `entrada` the most characters a search keeps, and runs `buscar`
+// (its errors shown as main/busqueda_diferida.h busqueda_protegida shows them)
+// 250 ms after the last change of `entrada` (every new change
 // restarts the wait), and at once on Enter.
 void buscar_con_pausa(QLineEdit* entrada, std::function<void()> buscar);
 

@@ -1,6 +1,7 @@
 // Rooms: listing, reading, saving and removing.
 #include "database/database.h"
 #include "database/historia_habitaciones.h"
+#include "database/textos_busqueda.h"
 #include "hotel_service/hotel_service.h"
 #include "hotel_service/lectura_filas.h"
 #include "hotel_service/sql_hotel.h"
@@ -33,9 +34,10 @@ std::int64_t leer_capacidad(const std::string& texto) {
 std::vector<Habitacion> HotelService::_activas_tx(const ClosingConnection& con,
                                                   const std::string& patron) {
     const auto filas = con.consultar(
-        std::string("SELECT h.* FROM habitaciones h WHERE h.activa = 1 AND (?1 = '%%'"
-                    " OR plegar(h.numero) LIKE ?1 OR plegar(h.piso) LIKE ?1"
-                    " OR plegar(h.tipo) LIKE ?1 OR plegar(h.observaciones) LIKE ?1)") +
+        std::string("SELECT h.* FROM habitaciones h"
+                    " LEFT JOIN habitaciones_busqueda b ON b.id = h.id WHERE h.activa = 1"
+                    " AND (?1 = '%%' OR b.numero LIKE ?1 OR b.piso LIKE ?1 OR b.tipo LIKE ?1"
+                    " OR b.observaciones LIKE ?1)") +
             sql_hotel::ORDEN_HABITACIONES,
         {patron});
     return filas_hotel::todas(filas, filas_hotel::habitacion);
@@ -43,7 +45,7 @@ std::vector<Habitacion> HotelService::_activas_tx(const ClosingConnection& con,
 
 std::vector<Habitacion> HotelService::listar_habitaciones(std::string_view termino) const {
     const std::string patron = patron_busqueda(termino);
-    return bloque_lectura([&](ClosingConnection& con) { return _activas_tx(con, patron); });
+    return bloque_busqueda([&](ClosingConnection& con) { return _activas_tx(con, patron); });
 }
 
 std::optional<Habitacion> HotelService::_habitacion_tx(const ClosingConnection& con,

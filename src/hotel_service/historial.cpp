@@ -1,5 +1,6 @@
 // The history of finished, cancelled and no-show stays.
 #include "database/database.h"
+#include "database/textos_busqueda.h"
 #include "hotel_service/hotel_service.h"
 #include "hotel_service/lectura_filas.h"
 #include "hotel_service/plan_busqueda.h"
@@ -18,7 +19,7 @@ std::vector<ReservaHistorial> HotelService::historial(std::string_view termino) 
     const std::string orden =
         " ORDER BY COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) DESC, r.id DESC"
         " LIMIT 1000";
-    return bloque_lectura([&](ClosingConnection& con) {
+    return bloque_busqueda([&](ClosingConnection& con) {
         const auto ids = ids_en_orden(con, termino, INDICE_HISTORIAL, 1000);
         const auto filas = con.consultar(
             columnas + " WHERE r.id IN (SELECT value FROM json_each(?))" + orden, {ids_json(ids)});

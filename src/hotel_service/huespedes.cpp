@@ -1,5 +1,6 @@
 // Guests: recording, changing and the search of the people in the hotel.
 #include "database/database.h"
+#include "database/textos_busqueda.h"
 #include "hotel_service/hotel_service.h"
 #include "hotel_service/lectura_filas.h"
 #include "utils/errores.h"
@@ -155,7 +156,7 @@ void HotelService::actualizar_huesped(std::int64_t huesped_id, const std::string
 std::vector<HuespedBuscado> HotelService::buscar_huespedes(std::string_view termino) const {
     const std::string patron = patron_busqueda(termino);
     const std::string hoy = hoy_db();
-    return bloque_lectura([&](ClosingConnection& con) {
+    return bloque_busqueda([&](ClosingConnection& con) {
         const auto elegidos = elegir_miembros(con, hoy, patron);
         if (elegidos.empty())
             return std::vector<HuespedBuscado>{};

@@ -24,8 +24,9 @@ std::optional<std::string> expresion(const ClosingConnection& con, const std::st
                                      std::string_view termino, const IndiceOrdenado& indice) {
     if (busqueda_indexable(termino))
         return frase_fts(plegado);
-    // The index folds other scripts' capitals its own way: those terms are
-    // compared as typed, by the scan.
+    // The index lowers letters of other scripts by its own tables, which may
+    // differ from the fold's in places: one or two such letters are left to
+    // the scan, which compares the folded texts.
     for (const char c : plegado)
         if (static_cast<unsigned char>(c) >= 0x80)
             return std::nullopt;

@@ -1,5 +1,6 @@
 // Reservations: changing, listing, reading and the no-show.
 #include "database/database.h"
+#include "database/textos_busqueda.h"
 #include "hotel_service/hotel_service.h"
 #include "hotel_service/lectura_filas.h"
 #include "hotel_service/plan_busqueda.h"
@@ -50,7 +51,7 @@ std::vector<ReservaListada> HotelService::listar_reservas(bool incluir_cerradas,
                     " t.celular FROM reservas r JOIN habitaciones h ON h.id = r.habitacion_id") +
         sql_hotel::JOIN_TITULAR;
     const std::string orden = " ORDER BY r.fecha_entrada DESC, h.numero LIMIT 500";
-    return bloque_lectura([&](ClosingConnection& con) {
+    return bloque_busqueda([&](ClosingConnection& con) {
         const std::string patron = patron_busqueda(termino);
         std::vector<Fila> filas;
         if (!incluir_cerradas) {

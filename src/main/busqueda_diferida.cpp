@@ -1,16 +1,37 @@
 #include "main/busqueda_diferida.h"
 
 #include "botones_legibles/boton_legible.h"
+#include "utils/texto.h"
+#include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
+#include "ventanas_seguras/mensaje_error.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <exception>
+
 namespace quendal {
 
-QTimer* conectar_busqueda(QLineEdit* campo, QAbstractButton* boton, std::function<void()> buscar) {
+void limitar_busqueda(QLineEdit* campo) {
+    campo->setMaxLength(static_cast<int>(LARGO_MAXIMO_BUSQUEDA));
+}
+
+std::function<void()> busqueda_protegida(QWidget* campo, std::function<void()> buscar) {
+    return [campo, buscar = std::move(buscar)] {
+        try {
+            buscar();
+        } catch (const std::exception& e) {
+            dialogos().error(campo->window(), QStringLiteral("Error"), mensaje_error(e));
+        }
+    };
+}
+
+QTimer* conectar_busqueda(QLineEdit* campo, QAbstractButton* boton,
+                          std::function<void()> buscar_sin_proteger) {
+    const auto buscar = busqueda_protegida(campo, std::move(buscar_sin_proteger));
     auto* timer = new QTimer(campo);
     timer->setObjectName("busquedaTimer");
     timer->setSingleShot(true);
@@ -35,6 +56,7 @@ FilaBusqueda fila_busqueda(QWidget* area, const QString& sugerencia, int ancho, 
     r.buscar = new QLineEdit(r.fila_w);
     r.buscar->setObjectName("buscarLineEdit");
     r.buscar->setPlaceholderText(sugerencia);
+    limitar_busqueda(r.buscar);
     r.buscar->setFixedWidth(ancho);
     r.boton = new BotonLegible(r.fila_w, "compacto", OpcionesBoton("Buscar").ancho(ancho_boton));
     r.boton->setObjectName("buscarButton");

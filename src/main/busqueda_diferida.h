@@ -27,6 +27,15 @@ struct FilaBusqueda {
 FilaBusqueda fila_busqueda(QWidget* area, const QString& sugerencia, int ancho,
                            int ancho_boton = 95);
 
+// Gives a search entry the most characters a search keeps (utils/texto.h
+// LARGO_MAXIMO_BUSQUEDA): no typed or pasted term is longer.
+void limitar_busqueda(QLineEdit* campo);
+
+// `buscar` as the entry runs it: an error it raises is shown in the "Error"
+// box as a Spanish sentence (ventanas_seguras/mensaje_error.h), never left to
+// the event loop.
+std::function<void()> busqueda_protegida(QWidget* campo, std::function<void()> buscar);
+
 // Pause after the last key before a typed search runs.
 inline constexpr int PAUSA_BUSQUEDA_MS = 250;
 

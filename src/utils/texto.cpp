@@ -1,5 +1,16 @@
 #include "utils/texto.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/uniset.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
 namespace quendal {
 
 namespace {
@@ -55,54 +66,105 @@ namespace quendal {
 
 namespace {
 
-// Base letters of U+00C0..U+017F, one entry per code point; "" keeps the
-// character as it is (the multiplication and division signs).
-struct Tramo {
-    char32_t desde;
-    char32_t hasta;
-    const char* base;
-};
-constexpr Tramo LATINAS[] = {
-    {0xC0, 0xC5, "a"},   {0xC6, 0xC6, "ae"},   {0xC7, 0xC7, "c"},   {0xC8, 0xCB, "e"},
-    {0xCC, 0xCF, "i"},   {0xD0, 0xD0, "d"},    {0xD1, 0xD1, "n"},   {0xD2, 0xD6, "o"},
-    {0xD8, 0xD8, "o"},   {0xD9, 0xDC, "u"},    {0xDD, 0xDD, "y"},   {0xDE, 0xDE, "th"},
-    {0xDF, 0xDF, "ss"},  {0xE0, 0xE5, "a"},    {0xE6, 0xE6, "ae"},  {0xE7, 0xE7, "c"},
-    {0xE8, 0xEB, "e"},   {0xEC, 0xEF, "i"},    {0xF0, 0xF0, "d"},   {0xF1, 0xF1, "n"},
-    {0xF2, 0xF6, "o"},   {0xF8, 0xF8, "o"},    {0xF9, 0xFC, "u"},   {0xFD, 0xFD, "y"},
-    {0xFE, 0xFE, "th"},  {0xFF, 0xFF, "y"},    {0x100, 0x105, "a"}, {0x106, 0x10D, "c"},
-    {0x10E, 0x111, "d"}, {0x112, 0x11B, "e"},  {0x11C, 0x123, "g"}, {0x124, 0x127, "h"},
-    {0x128, 0x131, "i"}, {0x132, 0x133, "ij"}, {0x134, 0x135, "j"}, {0x136, 0x138, "k"},
-    {0x139, 0x142, "l"}, {0x143, 0x14B, "n"},  {0x14C, 0x151, "o"}, {0x152, 0x153, "oe"},
-    {0x154, 0x159, "r"}, {0x15A, 0x161, "s"},  {0x162, 0x167, "t"}, {0x168, 0x173, "u"},
-    {0x174, 0x175, "w"}, {0x176, 0x178, "y"},  {0x179, 0x17E, "z"}, {0x17F, 0x17F, "s"},
+// The ASCII letters ICU's Latin-ASCII transliteration gives for the Latin
+// letters that keep no accent apart in their decomposition ("ø" -> "o",
+// "æ" -> "ae", "ł" -> "l", "þ" -> "th"), case-folded; read once from ICU.
+class LatinasSinDescomposicion {
+public:
+    LatinasSinDescomposicion() {
+        UErrorCode error = U_ZERO_ERROR;
+        const std::unique_ptr<icu::Transliterator> latin_ascii(
+            icu::Transliterator::createInstance("Latin-ASCII", UTRANS_FORWARD, error));
+        icu::UnicodeSet latinas(u"[[:Latin:]-[:ASCII:]]", error);
+        if (U_FAILURE(error) || !latin_ascii)
+            return;
+        for (int32_t r = 0; r < latinas.getRangeCount(); ++r)
+            for (UChar32 c = latinas.getRangeStart(r); c <= latinas.getRangeEnd(r); ++c) {
+                icu::UnicodeString base(c);
+                latin_ascii->transliterate(base);
+                if (base != icu::UnicodeString(c))
+                    bases_.emplace(c, base.foldCase());
+            }
+    }
+    const icu::UnicodeString* base(UChar32 c) const {
+        const auto it = bases_.find(c);
+        return it == bases_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::unordered_map<UChar32, icu::UnicodeString> bases_;
 };
 
-// Length of the UTF-8 sequence at `s[i]` and its code point, or 0 when the
-// bytes there are not a valid sequence.
-std::size_t decodificar(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        cp = b & 0x07;
-    } else {
-        return 0;
+const LatinasSinDescomposicion& latinas() {
+    static const LatinasSinDescomposicion tabla;
+    return tabla;
+}
+
+// Folds valid UTF-8 text with some non-ASCII character, appending to `r`.
+void plegar_unicode(std::string_view texto, std::string& r) {
+    UErrorCode error = U_ZERO_ERROR;
+    static const icu::Normalizer2* const nfd = icu::Normalizer2::getNFDInstance(error);
+    static const icu::Normalizer2* const nfc = icu::Normalizer2::getNFCInstance(error);
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(texto.data(), static_cast<int32_t>(texto.size())));
+    u.foldCase(U_FOLD_CASE_DEFAULT);
+    error = U_ZERO_ERROR;
+    const icu::UnicodeString descompuesto = nfd ? nfd->normalize(u, error) : u;
+    icu::UnicodeString sin_marcas;
+    const auto& tabla = latinas();
+    for (int32_t k = 0; k < descompuesto.length();) {
+        const UChar32 c = descompuesto.char32At(k);
+        k += U16_LENGTH(c);
+        if (u_charType(c) == U_NON_SPACING_MARK)
+            continue;
+        const icu::UnicodeString* base = c >= 0x80 ? tabla.base(c) : nullptr;
+        if (base)
+            sin_marcas.append(*base);
+        else
+            sin_marcas.append(c);
     }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (c & 0x3F);
+    const icu::UnicodeString compuesto =
+        (nfc && U_SUCCESS(error)) ? nfc->normalize(sin_marcas, error) : sin_marcas;
+    if (U_FAILURE(error)) { // not expected: the text as typed, lower case
+        r.append(texto);
+        return;
     }
-    return n;
+    compuesto.toUTF8String(r);
+}
+
+void plegar_ascii(std::string_view texto, std::string& r) {
+    for (const char c : texto)
+        r += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Calls `valido(tramo)` for each longest run of valid UTF-8 and
+// `invalido(byte)` for each byte outside them.
+template <class V, class I> void por_tramos(std::string_view texto, V valido, I invalido) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(texto.data());
+    const auto largo = static_cast<int32_t>(texto.size());
+    int32_t inicio = 0;
+    for (int32_t i = 0; i < largo;) {
+        const int32_t antes = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, largo, c);
+        if (c >= 0)
+            continue;
+        if (antes > inicio)
+            valido(texto.substr(static_cast<std::size_t>(inicio),
+                                static_cast<std::size_t>(antes - inicio)));
+        for (int32_t k = antes; k < i; ++k)
+            invalido(texto[static_cast<std::size_t>(k)]);
+        inicio = i;
+    }
+    if (largo > inicio)
+        valido(texto.substr(static_cast<std::size_t>(inicio)));
+}
+
+bool es_ascii(std::string_view texto) {
+    for (const char c : texto)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -110,36 +172,49 @@ std::size_t decodificar(std::string_view s, std::size_t i, char32_t& cp) {
 std::string plegar(std::string_view texto) {
     std::string r;
     r.reserve(texto.size());
-    for (std::size_t i = 0; i < texto.size();) {
-        const auto b = static_cast<unsigned char>(texto[i]);
-        if (b < 0x80) {
-            r += (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        char32_t cp = 0;
-        const std::size_t n = decodificar(texto, i, cp);
-        if (n == 0) {
-            r += texto[i++];
-            continue;
-        }
-        if (cp >= 0x300 && cp <= 0x36F) { // combining marks of a decomposed text
-            i += n;
-            continue;
-        }
-        const char* base = nullptr;
-        for (const Tramo& t : LATINAS)
-            if (cp >= t.desde && cp <= t.hasta) {
-                base = t.base;
-                break;
-            }
-        if (base)
-            r += base;
-        else
-            r.append(texto.substr(i, n));
-        i += n;
+    if (es_ascii(texto)) {
+        plegar_ascii(texto, r);
+        return r;
     }
+    por_tramos(
+        texto,
+        [&](std::string_view tramo) {
+            if (es_ascii(tramo))
+                plegar_ascii(tramo, r);
+            else
+                plegar_unicode(tramo, r);
+        },
+        [&](char byte) { r += byte; });
     return r;
+}
+
+std::string limpiar_termino(std::string_view termino) {
+    std::string limpio;
+    limpio.reserve(std::min(termino.size(), LARGO_MAXIMO_BUSQUEDA * 4));
+    por_tramos(
+        termino,
+        [&](std::string_view tramo) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(tramo.data());
+            const auto largo = static_cast<int32_t>(tramo.size());
+            for (int32_t i = 0; i < largo;) {
+                const int32_t antes = i;
+                UChar32 c = 0;
+                U8_NEXT(bytes, i, largo, c);
+                if (u_charType(c) != U_CONTROL_CHAR)
+                    limpio.append(tramo.substr(static_cast<std::size_t>(antes),
+                                               static_cast<std::size_t>(i - antes)));
+            }
+        },
+        [](char) {});
+    limpio = recortar(limpio);
+    std::size_t caracteres = 0;
+    for (std::size_t i = 0; i < limpio.size(); ++i)
+        if ((static_cast<unsigned char>(limpio[i]) & 0xC0) != 0x80 &&
+            ++caracteres > LARGO_MAXIMO_BUSQUEDA) {
+            limpio.resize(i);
+            return recortar(limpio);
+        }
+    return limpio;
 }
 
 } // namespace quendal

@@ -8,10 +8,8 @@
 namespace quendal {
 
 // Refusals (validation, permission) and other errors: their message
-// unchanged. Database failures with a common cause (read-only file, full
-// disk, lock held too long, damaged file, a file replaced by a restore while
-// writing; database/conexion.h texto_error): a Spanish sentence first, then
-// the database's own text.
+// unchanged. Database failures: a Spanish sentence for their cause first
+// (database/conexion.h texto_error), then the database's own text.
 QString mensaje_error(const std::exception& e);
 
 } // namespace quendal

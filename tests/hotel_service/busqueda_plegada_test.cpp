@@ -5,14 +5,19 @@
 
 #include "arranque/arranque.h"
 #include "database/database.h"
+#include "database/textos_busqueda.h"
 #include "hotel_service/plan_busqueda.h"
+#include "rutas/rutas.h"
+#include "seguridad/usuarios.h"
 #include "utils/fechas.h"
 #include "utils/texto.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace quendal::pruebas {
 namespace {
@@ -27,6 +32,82 @@ template <class Filas, class Campo> Ids ordenados(const Filas& filas, Campo camp
     r.erase(std::unique(r.begin(), r.end()), r.end());
     return r;
 }
+
+// The fold of the older program: ASCII and the Latin letters up to U+017F
+// lower-cased and without accents, every other letter as it was.
+std::string plegado_antiguo(std::string_view t) {
+    std::string r;
+    for (std::size_t i = 0; i < t.size();) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        const std::string_view c = t.substr(i, n);
+        const bool latina = n == 1 || (n == 2 && b >= 0xC3 && b <= 0xC5);
+        const bool marca = n == 2 && (b == 0xCC || (b == 0xCD && i + 1 < t.size() &&
+                                                    static_cast<unsigned char>(t[i + 1]) < 0xB0));
+        if (latina)
+            r += plegar(c);
+        else if (!marca)
+            r += c;
+        i += n;
+    }
+    return r;
+}
+
+struct CierreSqlite {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+// Another SQLite tool on the hotel's file: the plain C API, with no function
+// of the program's.
+class OtraHerramienta {
+public:
+    OtraHerramienta() {
+        sqlite3* crudo = nullptr;
+        sqlite3_open_v2(ruta_utf8(DB_PATH()).c_str(), &crudo, SQLITE_OPEN_READWRITE, nullptr);
+        db_.reset(crudo);
+    }
+    // Runs `sql`; the error's text, or "" when it succeeds.
+    std::string ejecutar(const std::string& sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &error);
+        std::string r = rc == SQLITE_OK ? "" : (error ? error : sqlite3_errstr(rc));
+        sqlite3_free(error);
+        return r;
+    }
+    // The first column of every row of `sql`.
+    std::vector<std::string> columna(const std::string& sql) {
+        std::vector<std::string> r;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW) {
+            const auto* t = sqlite3_column_text(s, 0);
+            r.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        sqlite3_finalize(s);
+        return r;
+    }
+    // Takes one row of `tabla` out and writes it back as it was (its DELETE and
+    // INSERT triggers run), then sets every column of every row to itself (its
+    // UPDATE triggers run). The error's text, or "".
+    std::string reescribir(const std::string& tabla) {
+        const auto columnas = columna("SELECT name FROM pragma_table_info('" + tabla + "')");
+        std::string lista, iguales, mismas;
+        for (std::size_t i = 0; i < columnas.size(); ++i) {
+            const std::string c = "\"" + columnas[i] + "\"";
+            lista += (i ? ", " : "") + c;
+            iguales += std::string(i ? " AND " : "") + c + " IS (SELECT " + c + " FROM fila)";
+            mismas += std::string(i ? ", " : "") + c + " = " + c;
+        }
+        const std::string t = "\"" + tabla + "\"";
+        return ejecutar("BEGIN; CREATE TEMP TABLE fila AS SELECT " + lista + " FROM " + t +
+                        " LIMIT 1; DELETE FROM " + t + " WHERE " + iguales + "; INSERT INTO " + t +
+                        " (" + lista + ") SELECT " + lista + " FROM fila; DROP TABLE fila;" +
+                        " UPDATE " + t + " SET " + mismas + "; COMMIT;");
+    }
+
+private:
+    std::unique_ptr<sqlite3, CierreSqlite> db_;
+};
 
 class BusquedaPlegada : public HotelPrueba {
 protected:
@@ -261,10 +342,256 @@ TEST_F(BusquedaPlegada, habitaciones_y_proveedores_tambien_se_pliegan) {
     EXPECT_EQ(proveedores("5555"), N{"Panadería Muñoz"});
 }
 
-// The two older layouts a database may come with: from before the search
-// texts existed, and from the first version of them (the guests' texts only,
-// not ended by two separators, and no reservations' search rows).
-enum class Anterior { sin_textos, primera_version };
+// Every script's capitals and every Latin letter's marks, stored or typed
+// precomposed or decomposed, fold the same on every list.
+TEST_F(BusquedaPlegada, cada_escritura_y_cada_letra_latina_en_cada_lista) {
+    const auto olga = reservar(h101, "2026-03-10", "2026-03-12", 0, {"ОЛЬГА", "ИВАНОВА"});
+    const auto oleg = reservar(h102, "2026-03-10", "2026-03-12", 0, {"Олег", "ПЕТРОВ"});
+    const auto stefan = reservar(h201, "2026-03-10", "2026-03-12", 0, {"Ion", "Ștefănescu"});
+    const auto nguyen = reservar(h101, "2026-03-20", "2026-03-22", 0, {"Thị", "Nguyễn"});
+    const auto tepes = reservar(h102, "2026-03-20", "2026-03-22", 0, {"Vlad", "Țepeș"});
+    const auto alvarez = reservar(h201, "2026-03-20", "2026-03-22", 0, {"Eva", "Ǎlvarez"});
+    // Stored decomposed: u and a combining diaeresis.
+    const auto muller =
+        reservar(h101, "2026-03-25", "2026-03-27", 0, {"Ju\u0308rgen", "Mu\u0308ller"});
+    hotel.cancelar_reserva(oleg);
+    hotel.cancelar_reserva(tepes);
+    struct Caso {
+        std::string termino;
+        Ids vivas, todas, cerradas, en_el_hotel;
+    };
+    const Caso casos[] = {
+        {"ольга", {olga}, {olga}, {}, {olga}},
+        {"ОЛЬГА", {olga}, {olga}, {}, {olga}},
+        {"Иванова", {olga}, {olga}, {}, {olga}},
+        {"ол", {olga}, {olga, oleg}, {oleg}, {olga}}, // two letters of another script
+        {"о", {olga}, {olga, oleg}, {oleg}, {olga}},
+        {"олег", {}, {oleg}, {oleg}, {}},
+        {"петров", {}, {oleg}, {oleg}, {}},
+        {"stefanescu", {stefan}, {stefan}, {}, {stefan}},
+        {"ȘTEFĂNESCU", {stefan}, {stefan}, {}, {stefan}},
+        {"S\u0326tefa\u0306nescu", {stefan}, {stefan}, {}, {stefan}}, // typed decomposed
+        {"nguyen", {nguyen}, {nguyen}, {}, {nguyen}},
+        {"Nguye\u0302\u0303n", {nguyen}, {nguyen}, {}, {nguyen}},
+        {"NGUYỄN", {nguyen}, {nguyen}, {}, {nguyen}},
+        {"thi", {nguyen}, {nguyen}, {}, {nguyen}},
+        {"tepes", {}, {tepes}, {tepes}, {}},
+        {"ȚEPEȘ", {}, {tepes}, {tepes}, {}},
+        {"alvarez", {alvarez}, {alvarez}, {}, {alvarez}},
+        {"Ǎlvarez", {alvarez}, {alvarez}, {}, {alvarez}},
+        {"müller", {muller}, {muller}, {}, {muller}}, // typed precomposed
+        {"MULLER", {muller}, {muller}, {}, {muller}},
+        {"jürg", {muller}, {muller}, {}, {muller}},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(reservas(c.termino, false), c.vivas) << c.termino;
+        EXPECT_EQ(reservas(c.termino, true), c.todas) << c.termino;
+        EXPECT_EQ(historial(c.termino), c.cerradas) << c.termino;
+        EXPECT_EQ(huespedes(c.termino), c.en_el_hotel) << c.termino;
+    }
+}
+
+// What a term may hold that no field holds: thousands of characters, a NUL
+// byte, tabs, line breaks and other control characters. Every search answers
+// as for the term without them, and never with SQLite's English.
+TEST_F(BusquedaPlegada, un_termino_largo_o_con_controles_se_busca_limpio) {
+    finanzas.agregar_proveedor("Panadería García", "Alimentos");
+    std::string euros;
+    for (int i = 0; i < 17000; ++i)
+        euros += "€";
+    std::string cien_euros;
+    for (std::size_t i = 0; i < LARGO_MAXIMO_BUSQUEDA; ++i)
+        cien_euros += "€";
+    struct Caso {
+        std::string termino, limpio;
+    };
+    const Caso casos[] = {
+        {euros, cien_euros},
+        {"García" + euros, "García" + cien_euros.substr(0, (LARGO_MAXIMO_BUSQUEDA - 6) * 3)},
+        {std::string("Gar\0cía", 8), "García"},
+        {std::string("\0", 1), ""},
+        {"Gar\tcía\n", "García"},
+        {"\r\nGAR\x1f"
+         "CÍA\x7f",
+         "García"},
+        {"gar\u0085c\u009fía", "García"}, // C1 controls
+        {"10\x1f\x1f", "10"},
+        {"ab\x1f"
+         "10",
+         "ab10"},
+    };
+    const std::vector<
+        std::pair<std::string, std::function<std::vector<std::string>(const std::string&)>>>
+        busquedas = {
+            {"reservas vivas",
+             [this](const std::string& t) {
+                 std::vector<std::string> r;
+                 for (const auto& x : hotel.listar_reservas(false, t))
+                     r.push_back(std::to_string(x.id));
+                 return r;
+             }},
+            {"reservas con cerradas",
+             [this](const std::string& t) {
+                 std::vector<std::string> r;
+                 for (const auto& x : hotel.listar_reservas(true, t))
+                     r.push_back(std::to_string(x.id));
+                 return r;
+             }},
+            {"historial",
+             [this](const std::string& t) {
+                 std::vector<std::string> r;
+                 for (const auto& x : hotel.historial(t))
+                     r.push_back(std::to_string(x.id));
+                 return r;
+             }},
+            {"huéspedes",
+             [this](const std::string& t) {
+                 std::vector<std::string> r;
+                 for (const auto& x : hotel.buscar_huespedes(t))
+                     r.push_back(std::to_string(x.id) + "/" + std::to_string(x.reserva_id));
+                 return r;
+             }},
+            {"habitaciones",
+             [this](const std::string& t) {
+                 std::vector<std::string> r;
+                 for (const auto& x : hotel.listar_habitaciones(t))
+                     r.push_back(x.numero);
+                 return r;
+             }},
+            {"proveedores",
+             [this](const std::string& t) {
+                 std::vector<std::string> r;
+                 for (const auto& x : finanzas.proveedores(t))
+                     r.push_back(x.nombre);
+                 return r;
+             }},
+        };
+    for (const auto& [nombre, buscar] : busquedas)
+        for (const auto& c : casos) {
+            SCOPED_TRACE(nombre + ": " + c.limpio.substr(0, 20));
+            try {
+                EXPECT_EQ(buscar(c.termino), buscar(c.limpio));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    // The cleaned terms do find what they name.
+    EXPECT_EQ(reservas(std::string("Gar\0cía", 8), false), Ids{garcia});
+    EXPECT_EQ(historial("\tVÁZQ\n"), Ids{vazquez});
+}
+
+// The file stays a plain SQLite database: another tool writes every table
+// (and alters one), and the program finds what it wrote, folded.
+TEST_F(BusquedaPlegada, otra_herramienta_escribe_cada_tabla_y_la_busqueda_lo_encuentra) {
+    finanzas.agregar_proveedor("Panadería Muñoz", "Alimentos");
+    abrir_caja();
+    crear_usuario("duenio", "Dueña", "clave-segura-1", ROL_ADMIN);
+    const auto nuevo_titular = hotel.obtener_reserva(perez)->titular_id;
+
+    OtraHerramienta otra;
+    const auto tablas = otra.columna(
+        "SELECT t.name FROM sqlite_master t WHERE t.type = 'table'"
+        " AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND t.sql NOT LIKE 'CREATE VIRTUAL%'"
+        " AND NOT EXISTS (SELECT 1 FROM sqlite_master v WHERE v.sql LIKE 'CREATE VIRTUAL%'"
+        " AND t.name LIKE v.name || '\\_%' ESCAPE '\\') ORDER BY t.name");
+    ASSERT_GT(tablas.size(), 20u);
+    // Each table with triggers has rows, so that its triggers run below.
+    for (const auto& t :
+         otra.columna("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'trigger'"))
+        EXPECT_NE(otra.columna("SELECT count(*) FROM \"" + t + "\""), std::vector<std::string>{"0"})
+            << t;
+    for (const auto& t : tablas)
+        EXPECT_EQ(otra.reescribir(t), "") << t;
+    EXPECT_EQ(
+        otra.ejecutar(
+            "INSERT INTO habitaciones (numero, piso, tipo) VALUES ('Ñandú', '3', 'SUITE ÁRTICA');"
+            "INSERT INTO huespedes (nombre, apellido, dni) VALUES ('ОЛЬГА', 'Ștefănescu', '77');"
+            "INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada,"
+            " fecha_salida) VALUES ((SELECT id FROM habitaciones WHERE numero = 'Ñandú'),"
+            " (SELECT max(id) FROM huespedes), '2026-03-01', '2026-03-20', '2026-03-22');"
+            "INSERT INTO reserva_huespedes (reserva_id, huesped_id, es_titular)"
+            " VALUES ((SELECT max(id) FROM reservas), (SELECT max(id) FROM huespedes), 1);"
+            "UPDATE huespedes SET apellido = 'NGUYỄN' WHERE id = " +
+            std::to_string(nuevo_titular) +
+            ";"
+            "UPDATE habitaciones SET numero = '2-Ö', observaciones = 'Vista al Río'"
+            " WHERE id = " +
+            std::to_string(h201) +
+            ";"
+            "INSERT INTO proveedores (nombre, rubro) VALUES ('Lavadero ȚEPEȘ', 'Lavandería');"
+            "UPDATE proveedores SET rubro = 'HORNO ÚNICO' WHERE nombre = 'Panadería Muñoz';"
+            "ALTER TABLE huespedes ADD COLUMN apodo TEXT;"
+            "ALTER TABLE habitaciones RENAME COLUMN observaciones TO notas;"
+            "ALTER TABLE habitaciones RENAME COLUMN notas TO observaciones;"),
+        "");
+    const std::int64_t nueva = std::stoll(otra.columna("SELECT max(id) FROM reservas").at(0));
+
+    const auto encontrado = [&] {
+        EXPECT_EQ(reservas("ольга", false), Ids{nueva});
+        EXPECT_EQ(reservas("STEFANESCU", true), Ids{nueva});
+        EXPECT_EQ(huespedes("ольга"), Ids{nueva});
+        EXPECT_EQ(reservas("nandu", false), Ids{nueva});
+        EXPECT_EQ(reservas("nguyen", false), Ids{perez});
+        EXPECT_EQ(reservas("perez", true), Ids{});
+        EXPECT_EQ(historial("2-o"), Ids{vazquez});
+        std::vector<std::string> numeros;
+        for (const auto& h : hotel.listar_habitaciones("artica"))
+            numeros.push_back(h.numero);
+        for (const auto& h : hotel.listar_habitaciones("rio"))
+            numeros.push_back(h.numero);
+        EXPECT_EQ(numeros, (std::vector<std::string>{"Ñandú", "2-Ö"}));
+        std::vector<std::string> proveedores;
+        for (const auto& p : finanzas.proveedores("tepes"))
+            proveedores.push_back(p.nombre);
+        for (const auto& p : finanzas.proveedores("horno unico"))
+            proveedores.push_back(p.nombre);
+        EXPECT_EQ(proveedores, (std::vector<std::string>{"Lavadero ȚEPEȘ", "Panadería Muñoz"}));
+    };
+    encontrado();
+    EXPECT_EQ(contar("busqueda_pendiente"), 0);
+    // The next start keeps it, and no trigger, view or index calls a function
+    // of the program's.
+    preparar_tablas();
+    encontrado();
+    EXPECT_EQ(otra.columna("SELECT name FROM sqlite_master WHERE sql LIKE '%plegar(%'"),
+              std::vector<std::string>{});
+}
+
+// The older layouts a database may come with: from before the search texts
+// existed; from the first version of them (the guests' texts only, not ended
+// by two separators, and no reservations' search rows); and from the version
+// whose triggers and view folded with the older program's own SQL function
+// (and its older fold), with no rooms' or suppliers' search texts.
+enum class Anterior { sin_textos, primera_version, plegar_en_triggers };
+
+// The guests' triggers and the reservations' view of that last version.
+constexpr const char* ESQUEMA_PLEGAR_EN_TRIGGERS = R"SQL(
+CREATE TRIGGER huespedes_busqueda_alta AFTER INSERT ON huespedes BEGIN
+    INSERT INTO huespedes_busqueda (id, personas, email)
+    VALUES (new.id, plegar(new.nombre, new.apellido, new.dni, new.celular) || char(31, 31),
+            plegar(new.email) || char(31, 31));
+END;
+CREATE TRIGGER huespedes_busqueda_cambio
+AFTER UPDATE OF nombre, apellido, dni, celular, email ON huespedes BEGIN
+    UPDATE huespedes_busqueda
+    SET personas = plegar(new.nombre, new.apellido, new.dni, new.celular) || char(31, 31),
+        email = plegar(new.email) || char(31, 31)
+    WHERE id = new.id;
+END;
+CREATE TRIGGER huespedes_busqueda_baja AFTER DELETE ON huespedes BEGIN
+    DELETE FROM huespedes_busqueda WHERE id = old.id;
+END;
+CREATE VIEW reservas_busqueda_origen (id, entrada, cierre, cerrada, numero, habitacion,
+    personas, email, clave_lista, clave_historial) AS
+SELECT r.id, r.fecha_entrada, COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida),
+    r.estado IN ('FINALIZADA', 'CANCELADA', 'NO-SHOW'), COALESCE(h.numero, ''),
+    plegar(h.numero) || char(31, 31), COALESCE(b.personas, ''), COALESCE(b.email, ''),
+    COALESCE(CAST(julianday(substr(r.fecha_entrada, 1, 10)) AS INTEGER), 0) * 4294967296 + r.id,
+    COALESCE(CAST(julianday(substr(COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida), 1, 10))
+        AS INTEGER), 0) * 4294967296 + r.id
+FROM reservas r LEFT JOIN habitaciones h ON h.id = r.habitacion_id
+LEFT JOIN huespedes_busqueda b ON b.id = r.titular_id;
+)SQL";
 
 // An older database: what the older program did not have is removed, and
 // rows are written as it wrote them.
@@ -272,17 +599,20 @@ class BaseAnterior : public HotelPrueba, public ::testing::WithParamInterface<An
 protected:
     void SetUp() override {
         HotelPrueba::SetUp();
-        bloque([this](ClosingConnection& c) {
-            c.ejecutar_script(
-                "DROP TRIGGER reservas_busqueda_alta; DROP TRIGGER reservas_busqueda_cambio;"
-                "DROP TRIGGER reservas_busqueda_baja; DROP TRIGGER reservas_busqueda_titular;"
-                "DROP TRIGGER reservas_busqueda_habitacion; DROP TABLE reservas_busqueda;"
-                "DROP VIEW reservas_busqueda_origen;"
-                "DROP TABLE reservas_lista_vocab; DROP TABLE reservas_historial_vocab;"
-                "DROP TABLE reservas_lista_fts; DROP TABLE reservas_historial_fts;"
-                "DROP TRIGGER huespedes_busqueda_alta; DROP TRIGGER huespedes_busqueda_cambio;"
-                "DROP TRIGGER huespedes_busqueda_baja; DROP TABLE huespedes_busqueda;");
-            if (GetParam() == Anterior::primera_version)
+        const Anterior anterior = GetParam();
+        bloque([&](ClosingConnection& c) {
+            if (anterior != Anterior::plegar_en_triggers)
+                c.ejecutar_script(
+                    "DROP TRIGGER reservas_busqueda_alta; DROP TRIGGER reservas_busqueda_cambio;"
+                    "DROP TRIGGER reservas_busqueda_baja; DROP TRIGGER reservas_busqueda_titular;"
+                    "DROP TRIGGER reservas_busqueda_habitacion; DROP TABLE reservas_busqueda;"
+                    "DROP VIEW reservas_busqueda_origen;"
+                    "DROP TABLE reservas_lista_vocab; DROP TABLE reservas_historial_vocab;"
+                    "DROP TABLE reservas_lista_fts; DROP TABLE reservas_historial_fts;"
+                    "DROP TRIGGER huespedes_busqueda_alta; DROP TRIGGER huespedes_busqueda_cambio;"
+                    "DROP TRIGGER huespedes_busqueda_baja; DROP TABLE huespedes_busqueda;" +
+                    sin_textos_nuevos());
+            if (anterior == Anterior::primera_version)
                 c.ejecutar_script(R"SQL(
 CREATE TABLE huespedes_busqueda (
     id INTEGER PRIMARY KEY,
@@ -291,20 +621,6 @@ CREATE TABLE huespedes_busqueda (
 );
 CREATE VIRTUAL TABLE huespedes_fts USING fts5(
     personas, email, content='huespedes_busqueda', content_rowid='id', tokenize='trigram');
-CREATE TRIGGER huespedes_busqueda_alta AFTER INSERT ON huespedes BEGIN
-    INSERT INTO huespedes_busqueda (id, personas, email)
-    VALUES (new.id, plegar(new.nombre, new.apellido, new.dni, new.celular), plegar(new.email));
-END;
-CREATE TRIGGER huespedes_busqueda_cambio
-AFTER UPDATE OF nombre, apellido, dni, celular, email ON huespedes BEGIN
-    UPDATE huespedes_busqueda
-    SET personas = plegar(new.nombre, new.apellido, new.dni, new.celular),
-        email = plegar(new.email)
-    WHERE id = new.id;
-END;
-CREATE TRIGGER huespedes_busqueda_baja AFTER DELETE ON huespedes BEGIN
-    DELETE FROM huespedes_busqueda WHERE id = old.id;
-END;
 CREATE TRIGGER huespedes_fts_alta AFTER INSERT ON huespedes_busqueda BEGIN
     INSERT INTO huespedes_fts (rowid, personas, email) VALUES (new.id, new.personas, new.email);
 END;
@@ -323,13 +639,16 @@ END;
                                          {"Beto", "Gomez", "222", ""},
                                          {"Carla", "Sosa", "333", "carla@correo.zq"},
                                          {"Dario", "Gomeza", "444", ""},
-                                         {"Eva", "Rodríguez", "555", ""}};
+                                         {"Eva", "Rodríguez", "555", ""},
+                                         {"ОЛЬГА", "Ștefănescu", "666", ""}};
             int dia = 1;
+            std::vector<std::pair<std::int64_t, const char* const*>> escritas;
             for (const auto& p : personas) {
                 const auto t = c.insertar(
                     "INSERT INTO huespedes (nombre, apellido, dni, email)"
                     " VALUES (?, ?, ?, ?)",
                     {std::string(p[0]), std::string(p[1]), std::string(p[2]), std::string(p[3])});
+                escritas.emplace_back(t, p);
                 const std::string entrada = "2025-01-0" + std::to_string(dia++);
                 const auto r = c.insertar(
                     "INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada,"
@@ -340,7 +659,56 @@ END;
                            {r, t});
                 ids_.push_back(r);
             }
+            // The guests' texts as the older program's triggers wrote them,
+            // with its fold (those triggers are created after the rows: no
+            // connection here has the function they call).
+            if (anterior == Anterior::plegar_en_triggers)
+                plegar_pendientes(c); // the rooms' and reservations' rows
+            const std::string sep(1, '\x1f');
+            const std::string fin = anterior == Anterior::primera_version ? "" : sep + sep;
+            if (anterior != Anterior::sin_textos)
+                for (const auto& [t, p] : escritas)
+                    c.ejecutar("INSERT INTO huespedes_busqueda (id, personas, email)"
+                               " VALUES (?, ?, ?) ON CONFLICT (id) DO UPDATE"
+                               " SET personas = excluded.personas, email = excluded.email",
+                               {t,
+                                plegado_antiguo(p[0]) + sep + plegado_antiguo(p[1]) + sep +
+                                    plegado_antiguo(p[2]) + sep + fin,
+                                plegado_antiguo(p[3]) + fin});
+            if (anterior == Anterior::plegar_en_triggers)
+                c.ejecutar_script("DROP TRIGGER reservas_busqueda_habitacion_plegada;"
+                                  "DROP TRIGGER huespedes_busqueda_alta;"
+                                  "DROP TRIGGER huespedes_busqueda_cambio;"
+                                  "DROP TRIGGER huespedes_busqueda_baja;"
+                                  "DROP VIEW reservas_busqueda_origen;" +
+                                  sin_textos_nuevos() + ESQUEMA_PLEGAR_EN_TRIGGERS);
+            if (anterior == Anterior::primera_version)
+                c.ejecutar_script(R"SQL(
+CREATE TRIGGER huespedes_busqueda_alta AFTER INSERT ON huespedes BEGIN
+    INSERT INTO huespedes_busqueda (id, personas, email)
+    VALUES (new.id, plegar(new.nombre, new.apellido, new.dni, new.celular), plegar(new.email));
+END;
+CREATE TRIGGER huespedes_busqueda_cambio
+AFTER UPDATE OF nombre, apellido, dni, celular, email ON huespedes BEGIN
+    UPDATE huespedes_busqueda
+    SET personas = plegar(new.nombre, new.apellido, new.dni, new.celular),
+        email = plegar(new.email)
+    WHERE id = new.id;
+END;
+CREATE TRIGGER huespedes_busqueda_baja AFTER DELETE ON huespedes BEGIN
+    DELETE FROM huespedes_busqueda WHERE id = old.id;
+END;
+)SQL");
         });
+    }
+    // Drops what the older versions did not have: the rooms' and suppliers'
+    // texts, the marks and the fold's record.
+    static std::string sin_textos_nuevos() {
+        std::string r;
+        for (const std::string b : {"habitaciones_busqueda", "proveedores_busqueda"})
+            r += "DROP TRIGGER " + b + "_alta; DROP TRIGGER " + b + "_cambio; DROP TRIGGER " + b +
+                 "_baja; DROP TABLE " + b + ";";
+        return r + "DROP TABLE busqueda_pendiente; DROP TABLE busqueda_plegado;";
     }
     Ids reservas_de(const std::string& t) const {
         return ordenados(hotel.listar_reservas(true, t), [](const auto& r) { return r.id; });
@@ -348,7 +716,8 @@ END;
     Ids historial_de(const std::string& t) const {
         return ordenados(hotel.historial(t), [](const auto& r) { return r.id; });
     }
-    Ids ids_; // Ana Gómez, Beto Gomez, Carla Sosa, Dario Gomeza, Eva Rodríguez
+    // Ana Gómez, Beto Gomez, Carla Sosa, Dario Gomeza, Eva Rodríguez, ОЛЬГА Ștefănescu
+    Ids ids_;
     // The older list's own query: LIKE on the stored columns.
     static Ids antes(const std::string& termino) {
         return bloque_lectura([&](ClosingConnection& c) {
@@ -372,29 +741,44 @@ TEST_P(BaseAnterior, al_iniciar_gana_lo_que_le_falta_y_encuentra_las_mismas_fila
         Ids ademas;
     };
     const Caso casos[] = {
-        {"Gom", {ids_[0]}}, {"gomez", {ids_[0]}},
-        {"Go", {ids_[0]}},  {"Sosa", {}},
-        {"a", {}},          {"22", {}},
-        {"7", {}},          {"", {}},
-        {"rio", {}},        {"rodriguez", {ids_[4]}},
+        {"Gom", {ids_[0]}},
+        {"gomez", {ids_[0]}},
+        {"Go", {ids_[0]}},
+        {"Sosa", {}},
+        {"a", {ids_[5]}},
+        {"22", {}},
+        {"7", {}},
+        {"", {}},
+        {"rio", {}},
+        {"rodriguez", {ids_[4]}},
+        // What the older fold missed: other scripts' capitals and Latin
+        // letters beyond U+017F, folded again at the upgrade.
+        {"ольга", {ids_[5]}},
+        {"stefanescu", {ids_[5]}},
     };
     std::vector<Ids> previas;
     for (const auto& c : casos)
         previas.push_back(antes(c.termino));
     EXPECT_EQ(previas[0], (Ids{ids_[1], ids_[3]}));
     ASSERT_TRUE(copias().empty());
+    if (GetParam() != Anterior::sin_textos) {
+        // The fault of those layouts: no other tool can write a guest.
+        OtraHerramienta otra;
+        EXPECT_EQ(otra.ejecutar("UPDATE huespedes SET nombre = nombre"),
+                  "no such function: plegar");
+    }
 
     preparar_tablas(); // what start-up runs
 
     ASSERT_EQ(copias().size(), 1u) << "a copy before the change";
     {
         ClosingConnection copia(copias().front());
-        EXPECT_FALSE(copia.tabla_existe("reservas_busqueda"));
-        EXPECT_EQ(copia.tabla_existe("huespedes_busqueda"),
-                  GetParam() == Anterior::primera_version);
+        EXPECT_EQ(copia.tabla_existe("reservas_busqueda"),
+                  GetParam() == Anterior::plegar_en_triggers);
+        EXPECT_EQ(copia.tabla_existe("huespedes_busqueda"), GetParam() != Anterior::sin_textos);
     }
-    EXPECT_EQ(contar("huespedes_busqueda"), 5);
-    EXPECT_EQ(contar("reservas_busqueda"), 5);
+    EXPECT_EQ(contar("huespedes_busqueda"), 6);
+    EXPECT_EQ(contar("reservas_busqueda"), 6);
     bloque_lectura([](ClosingConnection& c) {
         EXPECT_FALSE(c.tabla_existe("huespedes_fts")) << "the first version's index is gone";
     });
@@ -413,8 +797,8 @@ TEST_P(BaseAnterior, al_iniciar_gana_lo_que_le_falta_y_encuentra_las_mismas_fila
     // The next start changes nothing and takes no copy.
     preparar_tablas();
     EXPECT_EQ(copias().size(), 1u);
-    EXPECT_EQ(contar("huespedes_busqueda"), 5);
-    EXPECT_EQ(contar("reservas_busqueda"), 5);
+    EXPECT_EQ(contar("huespedes_busqueda"), 6);
+    EXPECT_EQ(contar("reservas_busqueda"), 6);
     // Guests written from now on are found as well, to their last letter.
     const auto nueva = reservar(habitacion("8"), "2026-03-10", "2026-03-12", 0,
                                 {"Íñigo", "Gómez", "", "", "inigo@correo.kw"});
@@ -422,13 +806,32 @@ TEST_P(BaseAnterior, al_iniciar_gana_lo_que_le_falta_y_encuentra_las_mismas_fila
     EXPECT_EQ(reservas_de("inigo gomez").size(), 0u) << "two fields never join";
     EXPECT_EQ(reservas_de("iñigo"), Ids{nueva});
     EXPECT_EQ(historial_de("kw"), Ids{nueva});
+
+    // Nothing left calls the older program's function: another tool writes
+    // the upgraded file, and what it wrote is found.
+    OtraHerramienta otra;
+    EXPECT_EQ(otra.columna("SELECT name FROM sqlite_master WHERE sql LIKE '%plegar(%'"),
+              std::vector<std::string>{});
+    EXPECT_EQ(otra.ejecutar("UPDATE huespedes SET apellido = 'ИВАНОВА' WHERE dni = '111';"
+                            "UPDATE habitaciones SET numero = 'Ñ7' WHERE numero = '7';"
+                            "ALTER TABLE reservas ADD COLUMN nota TEXT;"),
+              "");
+    EXPECT_EQ(historial_de("иванова"), Ids{ids_[0]});
+    EXPECT_EQ(historial_de("n7").size(), 6u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, BaseAnterior,
-                         ::testing::Values(Anterior::sin_textos, Anterior::primera_version),
+                         ::testing::Values(Anterior::sin_textos, Anterior::primera_version,
+                                           Anterior::plegar_en_triggers),
                          [](const auto& info) {
-                             return info.param == Anterior::sin_textos ? "sin_textos"
-                                                                       : "primera_version";
+                             switch (info.param) {
+                             case Anterior::sin_textos:
+                                 return "sin_textos";
+                             case Anterior::primera_version:
+                                 return "primera_version";
+                             default:
+                                 return "plegar_en_triggers";
+                             }
                          });
 
 // A hotel with more matches than the guests' index is read for: every list is

@@ -1,5 +1,6 @@
 #include "main/recepcion_prueba.h"
 
+#include "database/database.h"
 #include "main/arbol_hotel.h"
 
 #include <QCheckBox>
@@ -10,6 +11,8 @@
 #include <QScrollBar>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,49 @@ TEST_F(ListaReservas, lo_tecleado_recarga_tras_una_pausa_y_enter_al_instante) {
     emit campo->returnPressed();
     EXPECT_EQ(habitaciones_listadas(v), QStringList{"20"});
     EXPECT_FALSE(v.area()->findChild<QTimer*>("busquedaTimer")->isActive());
+}
+
+// No search field takes more than a search keeps, and a search that fails
+// tells why in Spanish instead of leaving the error to the event loop.
+TEST_F(ListaReservas, cada_campo_de_busqueda_tiene_un_largo_maximo_y_sus_errores_se_explican) {
+    reservar(habitacion("110"), 5, 6, "Ana Pérez");
+    Quendal v(duenio_);
+    QString euros;
+    for (int i = 0; i < 17000; ++i)
+        euros += QStringLiteral("€");
+    const std::vector<std::pair<const char*, std::function<void()>>> paginas = {
+        {"reservas", [&] { v.mostrar_reservas(); }},
+        {"huéspedes", [&] { v.mostrar_huespedes(); }},
+        {"habitaciones", [&] { v.mostrar_habitaciones(); }},
+        {"historial", [&] { v.mostrar_historial(); }},
+        {"proveedores", [&] { v.mostrar_proveedores(); }},
+    };
+    for (const auto& [nombre, mostrar] : paginas) {
+        SCOPED_TRACE(nombre);
+        mostrar();
+        auto* campo = v.area()->findChild<QLineEdit*>("buscarLineEdit");
+        ASSERT_NE(campo, nullptr);
+        EXPECT_EQ(campo->maxLength(), 100);
+        campo->setText(euros); // as a paste does
+        EXPECT_EQ(campo->text().size(), 100);
+        EXPECT_TRUE(euros.startsWith(campo->text()));
+        emit campo->returnPressed();
+        procesar_eventos();
+    }
+    EXPECT_EQ(dialogos_.mostrados(), std::vector<Mostrado>{});
+
+    // A database that fails under the search.
+    v.mostrar_historial();
+    bloque([](ClosingConnection& c) { c.ejecutar_script("DROP TABLE reservas_historial_fts"); });
+    auto* campo = v.area()->findChild<QLineEdit*>("buscarLineEdit");
+    campo->setText("pérez");
+    emit campo->returnPressed();
+    procesar_eventos();
+    ASSERT_EQ(dialogos_.de_tipo("error").size(), 1u);
+    const std::string texto = dialogos_.de_tipo("error").front().texto;
+    EXPECT_EQ(
+        texto.rfind("La base de datos no pudo completar la operación.\n\nDetalle técnico: ", 0), 0u)
+        << texto;
 }
 
 TEST_F(ListaReservas, una_accion_sin_seleccion_avisa_y_no_abre_nada) {

@@ -112,21 +112,44 @@ TEST(MensajeError, las_causas_comunes_de_la_base_se_explican_en_castellano) {
 }
 
 TEST(MensajeError, los_rechazos_y_los_demas_errores_quedan_sin_cambios) {
-    pruebas::CarpetaTemporal tmp;
-    const fs::path ruta = tmp.ruta() / "hotel.db";
-    ClosingConnection con(ruta);
-    con.ejecutar_script("CREATE TABLE u (x TEXT UNIQUE); INSERT INTO u VALUES ('a');");
     const std::function<void()> casos[] = {
         [] { throw ErrorValidacion("Ingrese un importe mayor a cero."); },
         [] { throw ErrorPermiso("Acceso reservado al dueño/administrador."); },
         [] { throw std::runtime_error("No se pudo escribir el PDF"); },
-        [&] { con.ejecutar("INSERT INTO u VALUES ('a')"); }, // integrity: screens translate it
-        [&] { con.ejecutar("SELECT * FROM tabla_que_no_existe"); },
     };
     for (const auto& c : casos) {
         const std::string texto = original(c);
         EXPECT_NE(texto, "(sin error)");
         EXPECT_EQ(mostrado(c), texto);
+    }
+}
+
+// SQLite words every other failure in English: the user reads a Spanish
+// sentence first, SQLite's words only as the technical detail.
+TEST(MensajeError, cualquier_otro_error_de_la_base_llega_en_castellano) {
+    pruebas::CarpetaTemporal tmp;
+    const fs::path ruta = tmp.ruta() / "hotel.db";
+    ClosingConnection con(ruta);
+    con.ejecutar_script("CREATE TABLE u (x TEXT UNIQUE); INSERT INTO u VALUES ('a');"
+                        "CREATE VIRTUAL TABLE f USING fts5(x, tokenize='trigram');");
+    const char* no_pudo = "La base de datos no pudo completar la operación.";
+    struct Caso {
+        std::function<void()> operar;
+        const char* causa;
+    };
+    const Caso casos[] = {
+        {[&] { con.ejecutar("INSERT INTO u VALUES ('a')"); },
+         "La base de datos rechazó el cambio: contradice una regla de los datos guardados."},
+        {[&] { con.ejecutar("SELECT * FROM tabla_que_no_existe"); }, no_pudo},
+        // What a search once answered for a very long term and for a NUL byte.
+        {[&] { con.consultar("SELECT 'a' LIKE ?", {std::string(60000, '%')}); }, no_pudo},
+        {[&] { con.consultar("SELECT * FROM f WHERE f MATCH ?", {std::string("\"ab\0c\"", 6)}); },
+         no_pudo},
+    };
+    for (const auto& c : casos) {
+        const std::string ingles = original(c.operar);
+        EXPECT_NE(ingles, "(sin error)");
+        EXPECT_EQ(mostrado(c.operar), std::string(c.causa) + "\n\nDetalle técnico: " + ingles);
     }
 }
 
