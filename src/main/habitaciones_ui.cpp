@@ -276,7 +276,8 @@ void RecepcionUI::eliminar_habitacion(ArbolHotel* tabla) {
     }
     if (!dialogos().preguntar_si_no(
             nullptr, QStringLiteral("Confirmar"),
-            QStringLiteral("¿Eliminar/desactivar la habitación %1?").arg(q(hab->numero))))
+            QStringLiteral("¿Eliminar/desactivar la habitación %1?").arg(q(hab->numero)),
+            Respuesta::no))
         return;
     try {
         hotel.eliminar_habitacion(*id);

@@ -198,6 +198,8 @@ TEST_F(Paginas, editar_cambia_la_habitacion_y_eliminar_borra_o_desactiva_segun_s
     }
     EXPECT_EQ(dialogos_.de_tipo("si_no").back(),
               (Mostrado{"si_no", "Confirmar", "¿Eliminar/desactivar la habitación 101?"}));
+    for (const Mostrado& m : dialogos_.de_tipo("si_no"))
+        EXPECT_EQ(m.predeterminada, Respuesta::no) << m.texto;
     // 105 is gone; 101 stays deactivated and its stay still shows it.
     EXPECT_EQ(bloque_lectura([](ClosingConnection& c) {
                   return c.consultar_uno("SELECT COUNT(*) AS n FROM habitaciones")->entero("n");
