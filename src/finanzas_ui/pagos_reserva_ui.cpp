@@ -22,6 +22,20 @@
 
 namespace quendal {
 
+namespace {
+
+// A row appended to `padre`'s column whose widgets share all of its width.
+QHBoxLayout* fila_ancha(QWidget* padre) {
+    auto* w = new QWidget(padre);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(10);
+    columna(padre)->addWidget(w);
+    return l;
+}
+
+} // namespace
+
 bool FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
                                        std::function<void()> al_cerrar) {
     const std::optional<ReservaDetalle> reserva = HotelService().obtener_reserva(reserva_id);
@@ -130,16 +144,15 @@ bool FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
             "QFrame#cargosFrame { background-color: #262626; border-radius: 8px; }");
         columna(lista)->setContentsMargins(12, 8, 12, 8);
         for (const auto& c : cargos) {
-            auto* f = fila(lista);
+            QHBoxLayout* f = fila_ancha(lista);
             auto* l = new QLabel(QStringLiteral("%1   %2   ·   %3   ·   %4")
                                      .arg(q(c.creado_en), plata(c.importe_centavos),
                                           origen_visible(c.origen), q(c.descripcion)),
-                                 f);
+                                 f->parentWidget());
             l->setObjectName("cargoLabel");
             l->setFont(fuente(13));
             l->setWordWrap(true);
-            en_fila(f, l);
-            static_cast<QHBoxLayout*>(f->layout())->setStretchFactor(l, 1);
+            f->addWidget(l, 1);
             if (!edita_cargos)
                 continue;
             const std::int64_t cargo_id = c.id;
@@ -147,36 +160,34 @@ bool FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
                 QStringLiteral("¿Quitar el cargo \"%1\" de %2?\n\nEl total de la estadía baja "
                                "en ese importe.")
                     .arg(q(c.descripcion), plata(c.importe_centavos));
-            en_fila(f,
-                    boton(f, OpcionesBoton("Quitar").ancho(90).alto(32), "quitarCargoButton",
-                          [this, win, cargo_id, pregunta, reabrir] {
-                              // Lowering what the guest owes: Enter answers no.
-                              if (!dialogos().preguntar_si_no(win, QStringLiteral("Quitar cargo"),
-                                                              pregunta, Respuesta::no))
-                                  return;
-                              v_._finance_guardar(
-                                  win,
-                                  [&] { Operaciones().quitar_cargo(cargo_id, ORIGEN_ESCRITORIO); },
-                                  reabrir);
-                          }));
+            f->addWidget(
+                boton(f->parentWidget(), OpcionesBoton("Quitar").ancho(90).alto(32),
+                      "quitarCargoButton", [this, win, cargo_id, pregunta, reabrir] {
+                          // Lowering what the guest owes: Enter answers no.
+                          if (!dialogos().preguntar_si_no(win, QStringLiteral("Quitar cargo"),
+                                                          pregunta, Respuesta::no))
+                              return;
+                          v_._finance_guardar(
+                              win, [&] { Operaciones().quitar_cargo(cargo_id, ORIGEN_ESCRITORIO); },
+                              reabrir);
+                      }));
         }
         columna(cuerpo)->addWidget(lista);
     }
     if (edita_cargos) {
-        auto* f = fila(cuerpo);
-        auto* concepto = new QLineEdit(f);
+        QHBoxLayout* f = fila_ancha(cuerpo);
+        QWidget* dueno = f->parentWidget();
+        auto* concepto = new QLineEdit(dueno);
         concepto->setObjectName("cargoConceptoLineEdit");
         concepto->setPlaceholderText(QStringLiteral("Concepto (ej.: frigobar)"));
         concepto->setMinimumHeight(34);
-        en_fila(f, concepto);
-        static_cast<QHBoxLayout*>(f->layout())->setStretchFactor(concepto, 2);
-        EntradaImporte* importe_cargo = entrada_importe(f, {}, QStringLiteral("Importe ($)"));
+        f->addWidget(concepto, 3);
+        EntradaImporte* importe_cargo = entrada_importe(dueno, {}, QStringLiteral("Importe ($)"));
         importe_cargo->setObjectName("cargoImporteLineEdit");
         importe_cargo->setMinimumHeight(34);
-        en_fila(f, importe_cargo);
-        static_cast<QHBoxLayout*>(f->layout())->setStretchFactor(importe_cargo, 1);
+        f->addWidget(importe_cargo, 2);
         auto* agregar =
-            boton(f, OpcionesBoton("Agregar cargo").ancho(140).alto(36), "agregarCargoButton",
+            boton(dueno, OpcionesBoton("Agregar cargo").ancho(140).alto(36), "agregarCargoButton",
                   [this, win, concepto, importe_cargo, reserva_id, reabrir] {
                       v_._finance_guardar(
                           win,
@@ -187,7 +198,7 @@ bool FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
                           },
                           reabrir);
                   });
-        en_fila(f, agregar);
+        f->addWidget(agregar);
         for (QLineEdit* e :
              {static_cast<QLineEdit*>(concepto), static_cast<QLineEdit*>(importe_cargo)})
             QObject::connect(e, &QLineEdit::returnPressed, agregar,
