@@ -105,7 +105,7 @@ const std::vector<TablaDeLaBase>& tablas_de_la_base() {
         {"cargos_extra",
          false,
          {"id", "reserva_id", "descripcion", "importe_centavos", "creado_en", "eliminado_en"},
-         {}},
+         {"origen"}},
         {"auditoria_movil", false, {"id", "fecha_hora", "accion", "reserva_id", "detalle"}, {}},
         // Users step (seguridad/usuarios_db.cpp).
         {"usuarios_login",

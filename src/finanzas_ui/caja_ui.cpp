@@ -4,12 +4,15 @@
 
 #include "correo_hotel/correo_hotel.h"
 #include "finanzas/finanzas_service.h"
+#include "finanzas/importes.h"
 #include "finanzas_ui/campos_finanzas.h"
 #include "finanzas_ui/piezas_finanzas.h"
 #include "main/copias_ui.h"
 #include "main/exportar_lista.h"
 #include "main/quendal.h"
+#include "operaciones/configuracion.h"
 #include "operaciones/operaciones.h"
+#include "utils/errores.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
@@ -18,11 +21,13 @@
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <exception>
@@ -56,6 +61,26 @@ void panel_alerta(QWidget* contenedor, const QString& nombre, const QString& fon
 // Hours and minutes of a stored moment.
 QString hora(const std::string& fecha_hora) {
     return q(fecha_hora).mid(11, 5);
+}
+
+// The owner's check box for closing by a blind count, saved when it changes.
+void casilla_conteo_a_ciegas(QWidget* area, QWidget* padre_errores) {
+    auto* casilla = new QCheckBox(QStringLiteral("Conteo a ciegas al cerrar la caja (el efectivo "
+                                                 "esperado se muestra después de contar)"),
+                                  area);
+    casilla->setObjectName("conteoCiegasCheckBox");
+    casilla->setFont(fuente(13));
+    casilla->setChecked(conteo_a_ciegas());
+    QObject::connect(casilla, &QCheckBox::toggled, casilla, [casilla, padre_errores](bool activo) {
+        try {
+            fijar_conteo_a_ciegas(activo);
+        } catch (const std::exception& e) {
+            dialogos().error(padre_errores, QStringLiteral("Caja"), mensaje_error(e));
+            const QSignalBlocker sin_senal(casilla);
+            casilla->setChecked(!activo);
+        }
+    });
+    columna(area)->addWidget(casilla);
 }
 
 // Shown with its sign ("+" income, "−" expense), kept as a signed amount.
@@ -141,6 +166,8 @@ void FinanzasUI::mostrar_caja_completa() {
         auto* f = fila(area);
         en_fila(f, boton(f, OpcionesBoton("ABRIR CAJA").alto(48).ancho(190).fuente(15, true),
                          "abrirCajaButton", [this] { v_._dialog_abrir_caja(); }));
+        if (v_.es_admin)
+            casilla_conteo_a_ciegas(area, &v_);
         columna(area)->addStretch(1);
         return;
     }
@@ -226,6 +253,9 @@ void FinanzasUI::mostrar_caja_completa() {
                              .fuente(13, true)
                              .colores("#515151", "#636363"),
                          "actualizarButton", [this] { v_.mostrar_caja(); }));
+    // How the box is counted is the owner's rule.
+    if (v_.es_admin)
+        casilla_conteo_a_ciegas(area, &v_);
 
     std::vector<Movimiento> movs = fin.movimientos(caja_id);
     std::reverse(movs.begin(), movs.end()); // latest first
@@ -378,9 +408,11 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
 
     const DialogoModal d = v_._finance_dialog(QStringLiteral("Cerrar caja del ") + dia, 555);
     d.win->setObjectName("cerrarCajaDialogo");
+    const std::int64_t esperado = r.efectivo_esperado;
+    const bool a_ciegas = conteo_a_ciegas();
     texto(d.cuerpo, QStringLiteral("FECHA DE LA CAJA: ") + dia, 19, true, "fechaCajaLabel");
-    texto(d.cuerpo, QStringLiteral("EFECTIVO ESPERADO: ") + plata(r.efectivo_esperado), 19, true,
-          "esperadoLabel");
+    QLabel* esperado_l = texto(d.cuerpo, QStringLiteral("EFECTIVO ESPERADO: ") + plata(esperado),
+                               19, true, "esperadoLabel");
     if (atrasada)
         texto(d.cuerpo,
               QStringLiteral("Esta caja quedó abierta de un día anterior. El cierre registrará la "
@@ -388,10 +420,19 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
                              "movimientos de la fecha de esa caja."),
               13, false, "cajaAtrasadaLabel")
             ->setStyleSheet("color: #ffd79a;");
-    QLineEdit* contado =
-        _campo(d.cuerpo, QStringLiteral("Efectivo contado en la caja ($) — verificar importe"),
-               q(importe_editable(std::max<std::int64_t>(0, r.efectivo_esperado))), {}, true);
+    QLabel* ciegas_l = nullptr;
+    if (a_ciegas)
+        ciegas_l = texto(d.cuerpo,
+                         QStringLiteral("Conteo a ciegas: contá el efectivo y escribí el importe. "
+                                        "El efectivo esperado y la diferencia se muestran después "
+                                        "de ingresar el conteo."),
+                         13, false, "conteoCiegasLabel");
+    // A blind count starts empty; otherwise the field holds the expected cash.
+    QLineEdit* contado = _campo(
+        d.cuerpo, QStringLiteral("Efectivo contado en la caja ($) — verificar importe"),
+        a_ciegas ? QString() : q(importe_editable(std::max<std::int64_t>(0, esperado))), {}, true);
     contado->setObjectName("contadoLineEdit");
+    QLabel* diferencia_l = texto(d.cuerpo, {}, 16, true, "diferenciaLabel");
     QLineEdit* nota = _campo(d.cuerpo, QStringLiteral("Observaciones (opcional)"));
     nota->setObjectName("observacionesLineEdit");
     texto(d.cuerpo,
@@ -400,18 +441,64 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
           13);
     columna(d.cuerpo)->addStretch(1);
 
+    // The difference follows the count as it is typed.
+    const auto mostrar_diferencia = [contado, diferencia_l, esperado] {
+        try {
+            const std::int64_t dif =
+                restar_centavos(centavos(contado->text().toStdString()), esperado);
+            diferencia_l->setText(QStringLiteral("Diferencia: ") + plata(dif));
+            diferencia_l->setStyleSheet(dif == 0 ? QStringLiteral("color: #86efac;")
+                                                 : QStringLiteral("color: #f87171;"));
+        } catch (const std::exception&) {
+            diferencia_l->setText(QStringLiteral("Diferencia: \u2014"));
+            diferencia_l->setStyleSheet({});
+        }
+    };
+    mostrar_diferencia();
+    QObject::connect(contado, &QLineEdit::textChanged, diferencia_l, mostrar_diferencia);
+    // A blind count shows the expected cash once a count has been entered.
+    const auto revelar = [contado, esperado_l, diferencia_l, ciegas_l] {
+        if (contado->text().trimmed().isEmpty())
+            return;
+        esperado_l->show();
+        diferencia_l->show();
+        if (ciegas_l)
+            ciegas_l->hide();
+    };
+    if (a_ciegas) {
+        esperado_l->hide();
+        diferencia_l->hide();
+        QObject::connect(contado, &QLineEdit::editingFinished, diferencia_l, revelar);
+    }
+
     ToplevelSeguro* win = d.win;
     const std::int64_t id = caja->id;
     auto* accion = v_._finance_button(
         d.pie, QStringLiteral("Confirmar cierre y generar PDF"),
-        [this, win, id, dia, contado, nota, despues = std::move(despues)] {
+        [this, win, id, dia, contado, nota, esperado, a_ciegas, revelar,
+         despues = std::move(despues)] {
+            std::int64_t contado_c = 0;
+            std::int64_t diferencia = 0;
+            try {
+                if (a_ciegas && contado->text().trimmed().isEmpty())
+                    throw ErrorValidacion("Ingresá el efectivo contado antes de cerrar la caja.");
+                contado_c = centavos(contado->text().toStdString());
+                diferencia = restar_centavos(contado_c, esperado);
+            } catch (const std::exception& e) {
+                dialogos().error(win, QStringLiteral("Error"), mensaje_error(e));
+                return;
+            }
+            revelar();
+            // Closing is for good: Enter answers no.
             if (!dialogos().preguntar_si_no(
                     win, QStringLiteral("Confirmar cierre"),
-                    QStringLiteral("¿Confirmar el cierre definitivo de la caja del %1?").arg(dia)))
+                    QStringLiteral("Efectivo esperado: %1\nEfectivo contado: %2\nDiferencia: "
+                                   "%3\n\n¿Confirmar el cierre definitivo de la caja del %4?")
+                        .arg(plata(esperado), plata(contado_c), plata(diferencia), dia),
+                    Respuesta::no))
                 return;
             try {
-                FinanzasService().cerrar_caja(contado->text().toStdString(),
-                                              nota->text().toStdString(), id);
+                FinanzasService().cerrar_caja(contado_c, nota->text().toStdString(), id);
             } catch (const std::exception& e) {
                 dialogos().error(win, QStringLiteral("Error"), mensaje_error(e));
                 return;
@@ -424,6 +511,9 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
             if (smtp_configurado()) {
                 try {
                     email_caja(id);
+                    dialogos().informacion(&v_, QStringLiteral("Correo de cierre"),
+                                           QStringLiteral("La caja se cerró, su PDF fue guardado "
+                                                          "y el cierre se envió por email."));
                 } catch (const std::exception& e) {
                     dialogos().advertencia(
                         &v_, QStringLiteral("Email de cierre pendiente"),

@@ -35,7 +35,10 @@ public:
     void _pdf_caja(std::int64_t caja_id);
 
     // --- Account of a stay ---
-    void ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre);
+    // The stay's account, charges and payments; `al_cerrar` runs when the
+    // user closes the window. False when the reservation does not exist.
+    bool ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
+                               std::function<void()> al_cerrar = {});
 
     // --- Back office ---
     void mostrar_compras();

@@ -51,6 +51,16 @@ BotonLegible* boton(QWidget* padre, const OpcionesBoton& opciones, const QString
     return b;
 }
 
+QString origen_visible(const std::string& origen) {
+    if (origen == "ESCRITORIO")
+        return QStringLiteral("Escritorio");
+    if (origen == "MOVIL")
+        return QStringLiteral("Panel celular");
+    if (origen == "LOCAL")
+        return QStringLiteral("Local");
+    return origen.empty() ? QStringLiteral("-") : q(origen);
+}
+
 QWidget* fila(QWidget* padre) {
     auto* w = new QWidget(padre);
     auto* l = new QHBoxLayout(w);

@@ -29,6 +29,9 @@ QString plata(std::int64_t centavos);
 QString fecha_visible(const std::string& fecha);
 // The payment methods in their order.
 QStringList metodos_pago();
+// Where an extra charge was made, as the desk reads it: "Escritorio",
+// "Panel celular", "Local", or "-" when not known.
+QString origen_visible(const std::string& origen);
 
 // A label appended to `padre`'s column; wrapped unless `envolver` is false.
 QLabel* texto(QWidget* padre, const QString& contenido, int size, bool negrita = false,

@@ -9,6 +9,7 @@
 #include "finanzas/importes.h"
 #include "finanzas_ui/bloques_dialogo.h"
 #include "finanzas_ui/campos_finanzas.h"
+#include "finanzas_ui/piezas_finanzas.h"
 #include "hotel_service/hotel_service.h"
 #include "operaciones/operaciones.h"
 #include "operaciones_ui/operaciones_ui.h"
@@ -42,20 +43,12 @@ constexpr bool EN_WINDOWS = true;
 constexpr bool EN_WINDOWS = false;
 #endif
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QString o_guion(const std::string& s) {
     return s.empty() ? QStringLiteral("-") : q(s);
 }
 
 QString o_guion(const std::optional<std::string>& s) {
     return s ? o_guion(*s) : QStringLiteral("-");
-}
-
-QString plata(std::int64_t centavos_) {
-    return q(pesos(centavos_));
 }
 
 QStringList metodos() {
@@ -184,13 +177,31 @@ void RecepcionUI::_accion_checkout(std::optional<std::int64_t> reserva_id, QWidg
         return;
     QPointer<QWidget> cerrar_despues(ventana);
     const BalanceReserva cuenta = FinanzasService().balance_reserva(id);
-    if (cuenta.saldo > 0 &&
-        !dialogos().preguntar_si_no(&v_, QStringLiteral("Saldo pendiente"),
-                                    QStringLiteral("ATENCIÓN: la estadía tiene %1 sin cobrar.\n\n"
-                                                   "¿Autoriza el check-out dejando la deuda "
-                                                   "registrada?")
-                                        .arg(plata(cuenta.saldo))))
-        return;
+    if (cuenta.saldo > 0) {
+        // Leaving with a debt is never Enter's answer. "Cobrar ahora" opens
+        // the stay's payments window; once it closes the check-out starts
+        // again from the balance as it is then.
+        const QString texto = QStringLiteral("ATENCIÓN: la estadía tiene %1 sin cobrar.\n\n"
+                                             "¿Autoriza el check-out dejando la deuda "
+                                             "registrada?")
+                                  .arg(plata(cuenta.saldo));
+        const bool puede_cobrar = v_._puede("saldos_ver") && v_._puede("cobros");
+        Respuesta r = Respuesta::no;
+        if (puede_cobrar)
+            r = dialogos().preguntar_con_opcion(&v_, QStringLiteral("Saldo pendiente"), texto,
+                                                QStringLiteral("Cobrar ahora"), Respuesta::no);
+        else if (dialogos().preguntar_si_no(&v_, QStringLiteral("Saldo pendiente"), texto,
+                                            Respuesta::no))
+            r = Respuesta::si;
+        if (r == Respuesta::otra) {
+            v_.ventana_pagos_reserva(id, nullptr, [this, id, cerrar_despues] {
+                _accion_checkout(id, cerrar_despues.data());
+            });
+            return;
+        }
+        if (r != Respuesta::si)
+            return;
+    }
     if (!dialogos().preguntar_si_no(&v_, QStringLiteral("Check-out"),
                                     QStringLiteral("¿Confirmar la salida del huésped?")))
         return;
@@ -250,7 +261,8 @@ void RecepcionUI::_accion_cancelar(std::optional<std::int64_t> reserva_id) {
             const QString pregunta =
                 QStringLiteral("¿Cancelar la reserva?\nDevolución: %1\nRetenido: %2")
                     .arg(plata(monto), plata(pagado - monto));
-            if (!dialogos().preguntar_si_no(win, QStringLiteral("Confirmar cancelación"), pregunta))
+            if (!dialogos().preguntar_si_no(win, QStringLiteral("Confirmar cancelación"), pregunta,
+                                            Respuesta::no))
                 return;
             FinanzasService().cancelar_con_devolucion(id, monto,
                                                       metodo->currentText().toStdString());
@@ -307,8 +319,19 @@ QStringList texto_reserva(const ReservaDetalle& r, const BalanceReserva& cuenta)
     t << QString() << QStringLiteral("INFORMACIÓN ECONÓMICA")
       << QStringLiteral("Total de estadía: ") + plata(cuenta.total)
       << QStringLiteral("Pagado neto: ") + plata(cuenta.pagado)
-      << QStringLiteral("Saldo pendiente: ") + plata(cuenta.saldo) << QString()
-      << QStringLiteral("Observaciones: ") + o_guion(r.observaciones);
+      << QStringLiteral("Saldo pendiente: ") + plata(cuenta.saldo);
+    // The stay's active extra charges, already inside its total.
+    const auto cargos = Operaciones().listar_cargos(r.id);
+    if (cargos.empty()) {
+        t << QStringLiteral("Cargos adicionales: ninguno");
+    } else {
+        t << QStringLiteral("Cargos adicionales (incluidos en el total):");
+        for (const auto& c : cargos)
+            t << QStringLiteral("• ") + q(c.descripcion) + QStringLiteral(" · ") +
+                     plata(c.importe_centavos) + QStringLiteral(" · ") + origen_visible(c.origen) +
+                     QStringLiteral(" · ") + q(c.creado_en);
+    }
+    t << QString() << QStringLiteral("Observaciones: ") + o_guion(r.observaciones);
     return t;
 }
 

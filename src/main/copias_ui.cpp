@@ -149,7 +149,8 @@ void RecepcionUI::mostrar_copias() {
                 QStringLiteral("¿Restaurar la copia del %1?\n\nLa base actual se guarda antes "
                                "como copia aparte, y Quendal se vuelve a abrir con la copia "
                                "restaurada.")
-                    .arg(fecha)))
+                    .arg(fecha),
+                Respuesta::no))
             return;
         Restauracion hecha;
         try {

@@ -467,10 +467,11 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
                 throw ErrorValidacion("La seña no puede superar el importe total de la estadía.");
             if (sena_c != 0 && !v_._puede("cobros"))
                 throw ErrorPermiso("Tu usuario puede crear reservas, pero no cobrar señas.");
-            if (total_c == 0 && !dialogos().preguntar_si_no(
-                                    ventana, QStringLiteral("Reserva sin importe"),
-                                    QStringLiteral("El total de la estadía quedó en $0.\n\n"
-                                                   "¿Desea guardar la reserva sin precio?")))
+            if (total_c == 0 &&
+                !dialogos().preguntar_si_no(ventana, QStringLiteral("Reserva sin importe"),
+                                            QStringLiteral("El total de la estadía quedó en $0.\n\n"
+                                                           "¿Desea guardar la reserva sin precio?"),
+                                            Respuesta::no))
                 return;
             HotelService().crear_reserva(*estado->elegida, titular, a_db(*fe), a_db(*fs), cantidad,
                                          obs->toPlainText().toStdString(), estado->acompanantes,

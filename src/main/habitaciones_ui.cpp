@@ -310,7 +310,7 @@ void RecepcionUI::eliminar_habitacion(ArbolHotel* tabla) {
             : QStringLiteral("Se eliminará la habitación %1: nunca tuvo reservas, así que no "
                              "hay historial que conservar.\n\n¿Eliminar la habitación %1?");
     if (!dialogos().preguntar_si_no(nullptr, QStringLiteral("Confirmar"),
-                                    pregunta.arg(q(hab->numero))))
+                                    pregunta.arg(q(hab->numero)), Respuesta::no))
         return;
     try {
         hotel.eliminar_habitacion(*id);

@@ -4,6 +4,8 @@
 #include "main/recepcion_ui.h"
 
 #include "botones_legibles/boton_legible.h"
+#include "finanzas/finanzas_service.h"
+#include "finanzas/importes.h"
 #include "finanzas_ui/finanzas_ui.h"
 #include "hotel_service/hotel_service.h"
 #include "main/aspecto_estado.h"
@@ -327,6 +329,15 @@ void RecepcionUI::detalle_habitacion(std::int64_t habitacion_id) {
         etiqueta(win, QStringLiteral("Estado actual: ") + nombre_estado(codigo), 16, true);
     estado_l->setObjectName("estadoLabel");
     col->addWidget(estado_l);
+    // What the guest in the room still owes, in sight before the check-out.
+    if (codigo == estado_dia::OCUPADA && estado.datos) {
+        const std::int64_t saldo = FinanzasService().balance_reserva(estado.datos->id).saldo;
+        auto* saldo_l =
+            etiqueta(win, QStringLiteral("Saldo pendiente de la estadía: ") + q(pesos(saldo)), 16,
+                     true, saldo > 0 ? QStringLiteral("#f87171") : QStringLiteral("#86efac"));
+        saldo_l->setObjectName("saldoLabel");
+        col->addWidget(saldo_l);
+    }
     auto* caja = new QPlainTextEdit(win);
     caja->setObjectName("detalleTextEdit");
     caja->setReadOnly(true);

@@ -476,9 +476,10 @@ void Quendal::_dialog_movimiento(const QString& tipo) {
         finanzas_ui_->_dialog_movimiento(tipo);
 }
 
-void Quendal::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre) {
-    if (_autorizar("saldos_ver") && _turno_disponible())
-        finanzas_ui_->ventana_pagos_reserva(reserva_id, padre);
+bool Quendal::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
+                                    std::function<void()> al_cerrar) {
+    return _autorizar("saldos_ver") && _turno_disponible() &&
+           finanzas_ui_->ventana_pagos_reserva(reserva_id, padre, std::move(al_cerrar));
 }
 
 void Quendal::mostrar_compras() {
@@ -572,7 +573,8 @@ void Quendal::_solicitar_salida() {
             this, QStringLiteral("Caja del día aún abierta"),
             QStringLiteral("La caja de hoy todavía no fue cerrada. Por favor, cerrala antes de "
                            "salir.\n\nSÍ: cerrar la caja ahora y salir.\nNO: salir igualmente, "
-                           "dejando la caja pendiente.\nCANCELAR: permanecer en el programa."));
+                           "dejando la caja pendiente.\nCANCELAR: permanecer en el programa."),
+            Respuesta::cancelar); // Enter stays: closing the box is asked on purpose
         if (r == Respuesta::cancelar)
             return;
         if (r == Respuesta::si) {

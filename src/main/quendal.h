@@ -123,7 +123,10 @@ public:
     void _dialog_cerrar_caja(std::optional<std::int64_t> caja_id = std::nullopt,
                              std::function<void()> despues = {});
     void _dialog_movimiento(const QString& tipo = QStringLiteral("INGRESO"));
-    void ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre = nullptr);
+    // The payments window of a stay; `al_cerrar` runs when the user closes it
+    // (not when it reopens itself after a save). False when it did not open.
+    bool ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre = nullptr,
+                               std::function<void()> al_cerrar = {});
     void mostrar_compras();
     void mostrar_proveedores();
     void mostrar_pendientes_financieros();

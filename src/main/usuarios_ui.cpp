@@ -197,7 +197,7 @@ void RecepcionUI::mostrar_usuarios() {
             }
             if (!dialogos().preguntar_si_no(
                     &v_, QStringLiteral("Confirmación"),
-                    QStringLiteral("¿Cambiar el estado de acceso del usuario?")))
+                    QStringLiteral("¿Cambiar el estado de acceso del usuario?"), Respuesta::no))
                 return;
             try {
                 actualizar_usuario(cuenta->id, v_.usuario, !cuenta->activo);
@@ -344,7 +344,14 @@ void RecepcionUI::_dialog_crear_empleado() {
                     }
                     guardar_permisos(id, v_.usuario, marcados(casillas));
                 },
-                [this] { mostrar_usuarios(); });
+                [this, nombre_t = nombre->text().trimmed(), usuario_t = usuario->text().trimmed()] {
+                    mostrar_usuarios();
+                    dialogos().informacion(
+                        &v_, QStringLiteral("Usuarios"),
+                        QStringLiteral("Se creó el empleado %1. Ya puede iniciar sesión como "
+                                       "\"%2\" con la contraseña temporal.")
+                            .arg(nombre_t, usuario_t));
+                });
         });
     nombre->setFocus();
 }

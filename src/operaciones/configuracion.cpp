@@ -38,4 +38,12 @@ void config_guardar(const std::vector<ParConfig>& pares) {
     guardar(pares);
 }
 
+bool conteo_a_ciegas() {
+    return config_leer(CLAVE_CONTEO_A_CIEGAS) == "1";
+}
+
+void fijar_conteo_a_ciegas(bool activo) {
+    config_guardar({{CLAVE_CONTEO_A_CIEGAS, activo ? "1" : "0"}});
+}
+
 } // namespace quendal

@@ -36,4 +36,11 @@ std::string config_leer(std::string_view clave, std::string_view por_defecto = "
 void config_guardar(std::initializer_list<ParConfig> pares);
 void config_guardar(const std::vector<ParConfig>& pares);
 
+// The owner's choice of closing the cash box by a blind count: "1" on, any
+// other text (or none) off. With it the closing dialog starts with an empty
+// count and shows the expected cash only once the count is entered.
+inline constexpr const char* CLAVE_CONTEO_A_CIEGAS = "caja_conteo_a_ciegas";
+bool conteo_a_ciegas();
+void fijar_conteo_a_ciegas(bool activo);
+
 } // namespace quendal

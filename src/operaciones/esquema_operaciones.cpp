@@ -59,7 +59,8 @@ CREATE TABLE IF NOT EXISTS cargos_extra (
     descripcion TEXT NOT NULL,
     importe_centavos INTEGER NOT NULL CHECK (importe_centavos > 0),
     creado_en TEXT NOT NULL,
-    eliminado_en TEXT
+    eliminado_en TEXT,
+    origen TEXT NOT NULL DEFAULT ''
 );
 CREATE TABLE IF NOT EXISTS auditoria_movil (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -77,15 +78,42 @@ void agregar_columna_entera(ClosingConnection& con, const char* tabla, const cha
                             " INTEGER");
 }
 
+bool cargos_sin_origen(const ClosingConnection& con) {
+    return con.tabla_existe("cargos_extra") && !con.columna_existe("cargos_extra", "origen");
+}
+
+// Charges written before their origin was kept take it from their audit row
+// ("AGREGAR_CARGO_{origen}", same stay, moment and detail); those without
+// one keep the empty origin.
+constexpr const char* ORIGEN_DESDE_AUDITORIA = R"SQL(
+ALTER TABLE cargos_extra ADD COLUMN origen TEXT NOT NULL DEFAULT '';
+UPDATE cargos_extra SET origen = COALESCE((
+    SELECT substr(a.accion, 15) FROM auditoria_movil a
+    WHERE substr(a.accion, 1, 14) = 'AGREGAR_CARGO_'
+      AND a.reserva_id = cargos_extra.reserva_id
+      AND a.fecha_hora = cargos_extra.creado_en
+      AND a.detalle = cargos_extra.descripcion || ' ' || cargos_extra.importe_centavos
+                      || ' centavos'
+    ORDER BY a.id LIMIT 1), '');
+)SQL";
+
 } // namespace
 
 void init_operaciones_db() {
-    const bool nueva =
-        bloque_lectura([](ClosingConnection& con) { return !con.tabla_existe("turnos"); });
-    if (nueva)
+    struct Falta {
+        bool tablas = false, origen_cargos = false;
+    };
+    const Falta falta = bloque_lectura([](ClosingConnection& con) {
+        return Falta{!con.tabla_existe("turnos"), cargos_sin_origen(con)};
+    });
+    if (falta.tablas || falta.origen_cargos)
         copia_antes_de_cambio();
     bloque([](ClosingConnection& con) {
+        // Read before the script, which leaves an older cargos_extra as it is.
+        const bool sin_origen = cargos_sin_origen(con);
         con.ejecutar_script(ESQUEMA_OPERACIONES);
+        if (sin_origen)
+            con.ejecutar_script(ORIGEN_DESDE_AUDITORIA);
         agregar_columna_entera(con, "movimientos_caja", "turno_id");
         agregar_columna_entera(con, "turnos", "usuario_id");
     });

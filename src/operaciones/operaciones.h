@@ -20,6 +20,9 @@
 
 namespace quendal {
 
+// The origin of a charge or a change of total made at the desktop's screens.
+inline constexpr const char* ORIGEN_ESCRITORIO = "ESCRITORIO";
+
 class Operaciones {
 public:
     // --- Shifts ---
@@ -81,7 +84,9 @@ public:
     void registrar_factura_externa(std::int64_t solicitud_id, const std::string& comprobante) const;
 
     // --- Extra charges and the audited total ---
-    // `origen` is "LOCAL" at the desk and "MOVIL" on the phone panel.
+    // `origen` is "ESCRITORIO" at the desktop's screens and "MOVIL" on the
+    // phone panel ("LOCAL" when the caller names none). It is kept on the
+    // charge and in the audit action.
     void auditar_movil(const std::string& accion, std::optional<std::int64_t> reserva_id,
                        const std::string& detalle) const;
     // The stay's active charges, oldest first.

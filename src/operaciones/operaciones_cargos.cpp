@@ -34,7 +34,8 @@ std::optional<Fila> leer_reserva_tx(const ClosingConnection& con, std::int64_t r
 CargoExtra cargo_de(const Fila& f) {
     return {f.entero("id"),         f.entero("reserva_id"),
             f.texto("descripcion"), f.entero("importe_centavos"),
-            f.texto("creado_en"),   f.texto_o_nulo("eliminado_en")};
+            f.texto("creado_en"),   f.texto_o_nulo("eliminado_en"),
+            f.texto("origen")};
 }
 
 } // namespace
@@ -77,8 +78,8 @@ std::int64_t Operaciones::agregar_cargo(std::int64_t reserva_id, const std::stri
         const std::int64_t total = sumar_centavos(reserva->entero("total_centavos"), monto);
         con.ejecutar("UPDATE reservas SET total_centavos = ? WHERE id = ?", {total, reserva_id});
         const auto id = con.insertar("INSERT INTO cargos_extra (reserva_id, descripcion, "
-                                     "importe_centavos, creado_en) VALUES (?, ?, ?, ?)",
-                                     {reserva_id, concepto, monto, ahora()});
+                                     "importe_centavos, creado_en, origen) VALUES (?, ?, ?, ?, ?)",
+                                     {reserva_id, concepto, monto, ahora(), origen});
         _auditar_tx(con, "AGREGAR_CARGO_" + origen, reserva_id,
                     concepto + " " + std::to_string(monto) + " centavos");
         return id;

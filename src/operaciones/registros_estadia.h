@@ -60,6 +60,7 @@ struct CargoExtra {
     std::int64_t importe_centavos = 0;
     std::string creado_en;
     std::optional<std::string> eliminado_en; // empty while the charge is active
+    std::string origen = {};                 // "MOVIL", "ESCRITORIO", "LOCAL"; empty when not known
 };
 
 // A live stay as the phone panel lists it.

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 namespace quendal {
@@ -118,20 +119,26 @@ void OperacionesUI::_dialog_solicitud_factura() {
 
     ToplevelSeguro* win = d.win;
     auto guardar = [=, this] {
+        auto numero = std::make_shared<std::int64_t>(0);
         v_._finance_guardar(
             win,
             [=, this] {
-                ops_.solicitar_factura(
+                *numero = ops_.solicitar_factura(
                     ids.at(static_cast<std::size_t>(reserva->currentIndex())),
                     receptor->text().toStdString(), documento->text().toStdString(),
                     domicilio->text().toStdString(), email->text().toStdString(),
                     tipo->currentText().toStdString(), observaciones->text().toStdString());
             },
-            [this] {
+            [this, numero] {
                 if (v_._puede("facturacion_gestionar"))
                     v_.mostrar_facturacion();
                 else
                     v_.mostrar_reservas();
+                dialogos().informacion(
+                    &v_, QStringLiteral("Solicitud de factura"),
+                    QStringLiteral("Se guardó la solicitud de factura N° %1. Queda pendiente "
+                                   "hasta registrar el comprobante emitido en ARCA.")
+                        .arg(*numero));
             });
     };
     BotonLegible* boton = v_._finance_button(d.pie, QStringLiteral("Guardar solicitud"), guardar);

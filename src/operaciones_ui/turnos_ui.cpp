@@ -315,6 +315,9 @@ void OperacionesUI::_dialog_cerrar_turno() {
         if (smtp_configurado()) {
             try {
                 email_turno(id);
+                dialogos().informacion(
+                    &v_, QStringLiteral("Turno finalizado"),
+                    QStringLiteral("Se guardó el PDF y el informe del turno se envió por email."));
             } catch (const std::exception& e) {
                 dialogos().advertencia(
                     &v_, QStringLiteral("Correo pendiente"),

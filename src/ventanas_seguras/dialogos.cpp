@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace quendal {
@@ -23,10 +24,36 @@ void traducir(QMessageBox& box) {
             b->setText(QString::fromUtf8(texto));
 }
 
+QMessageBox::StandardButton boton_de(Respuesta r) {
+    switch (r) {
+    case Respuesta::si:
+        return QMessageBox::Yes;
+    case Respuesta::no:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Cancel;
+    }
+}
+
+Respuesta respuesta_de(QMessageBox::StandardButton b) {
+    switch (b) {
+    case QMessageBox::Yes:
+        return Respuesta::si;
+    case QMessageBox::No:
+        return Respuesta::no;
+    default:
+        return Respuesta::cancelar;
+    }
+}
+
+// Shows the box; Enter presses `predeterminado`, Escape and the title bar
+// `escape`. Returns the button pressed.
 QMessageBox::StandardButton mostrar(QWidget* padre, QMessageBox::Icon icono, const QString& titulo,
                                     const QString& texto, QMessageBox::StandardButtons botones,
+                                    QMessageBox::StandardButton predeterminado,
                                     QMessageBox::StandardButton escape) {
     QMessageBox box(icono, titulo, texto, botones, padre);
+    box.setDefaultButton(predeterminado);
     box.setEscapeButton(escape);
     traducir(box);
     box.exec();
@@ -37,34 +64,52 @@ QMessageBox::StandardButton mostrar(QWidget* padre, QMessageBox::Icon icono, con
 } // namespace
 
 void DialogosQt::informacion(QWidget* padre, const QString& titulo, const QString& texto) {
-    mostrar(padre, QMessageBox::Information, titulo, texto, QMessageBox::Ok, QMessageBox::Ok);
+    mostrar(padre, QMessageBox::Information, titulo, texto, QMessageBox::Ok, QMessageBox::Ok,
+            QMessageBox::Ok);
 }
 
 void DialogosQt::advertencia(QWidget* padre, const QString& titulo, const QString& texto) {
-    mostrar(padre, QMessageBox::Warning, titulo, texto, QMessageBox::Ok, QMessageBox::Ok);
+    mostrar(padre, QMessageBox::Warning, titulo, texto, QMessageBox::Ok, QMessageBox::Ok,
+            QMessageBox::Ok);
 }
 
 void DialogosQt::error(QWidget* padre, const QString& titulo, const QString& texto) {
-    mostrar(padre, QMessageBox::Critical, titulo, texto, QMessageBox::Ok, QMessageBox::Ok);
+    mostrar(padre, QMessageBox::Critical, titulo, texto, QMessageBox::Ok, QMessageBox::Ok,
+            QMessageBox::Ok);
 }
 
-bool DialogosQt::preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto) {
+bool DialogosQt::preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto,
+                                 Respuesta predeterminada) {
     return mostrar(padre, QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No,
+                   predeterminada == Respuesta::no ? QMessageBox::No : QMessageBox::Yes,
                    QMessageBox::No) == QMessageBox::Yes;
 }
 
 Respuesta DialogosQt::preguntar_si_no_cancelar(QWidget* padre, const QString& titulo,
-                                               const QString& texto) {
-    switch (mostrar(padre, QMessageBox::Question, titulo, texto,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
-        return Respuesta::si;
-    case QMessageBox::No:
-        return Respuesta::no;
-    default:
-        return Respuesta::cancelar;
-    }
+                                               const QString& texto, Respuesta predeterminada) {
+    return respuesta_de(mostrar(padre, QMessageBox::Question, titulo, texto,
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                boton_de(predeterminada), QMessageBox::Cancel));
+}
+
+Respuesta DialogosQt::preguntar_con_opcion(QWidget* padre, const QString& titulo,
+                                           const QString& texto, const QString& otra,
+                                           Respuesta predeterminada) {
+    QMessageBox box(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No,
+                    padre);
+    QPushButton* opcion = box.addButton(otra, QMessageBox::ActionRole);
+    if (predeterminada == Respuesta::otra)
+        box.setDefaultButton(opcion);
+    else
+        box.setDefaultButton(predeterminada == Respuesta::no ? QMessageBox::No : QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    traducir(box);
+    box.exec();
+    QAbstractButton* pulsado = box.clickedButton();
+    if (pulsado == opcion)
+        return Respuesta::otra;
+    return pulsado && box.standardButton(pulsado) == QMessageBox::Yes ? Respuesta::si
+                                                                      : Respuesta::no;
 }
 
 QString DialogosQt::archivo_para_abrir(QWidget* padre, const QString& titulo,

@@ -8,7 +8,9 @@ class QWidget;
 
 namespace quendal {
 
-enum class Respuesta { si, no, cancelar };
+// The answer to a question, and the button that Enter presses (its default).
+// `otra` is the question's own third button (preguntar_con_opcion).
+enum class Respuesta { si, no, cancelar, otra };
 
 class Dialogos {
 public:
@@ -17,11 +19,28 @@ public:
     virtual void informacion(QWidget* padre, const QString& titulo, const QString& texto) = 0;
     virtual void advertencia(QWidget* padre, const QString& titulo, const QString& texto) = 0;
     virtual void error(QWidget* padre, const QString& titulo, const QString& texto) = 0;
-    // Yes/no question: true for yes.
-    virtual bool preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto) = 0;
-    // Yes/no/cancel question; closing the box counts as cancel.
+    // Yes/no question: true for yes. Enter presses `predeterminada` (si or
+    // no); closing the box counts as no. A question whose yes loses money or
+    // data is asked with Respuesta::no.
+    virtual bool preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto,
+                                 Respuesta predeterminada) = 0;
+    bool preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto) {
+        return preguntar_si_no(padre, titulo, texto, Respuesta::si);
+    }
+    // Yes/no/cancel question; Enter presses `predeterminada`; closing the box
+    // counts as cancel.
     virtual Respuesta preguntar_si_no_cancelar(QWidget* padre, const QString& titulo,
-                                               const QString& texto) = 0;
+                                               const QString& texto, Respuesta predeterminada) = 0;
+    Respuesta preguntar_si_no_cancelar(QWidget* padre, const QString& titulo,
+                                       const QString& texto) {
+        return preguntar_si_no_cancelar(padre, titulo, texto, Respuesta::si);
+    }
+    // Yes/no question with a third button labelled `otra` (e.g. "Cobrar
+    // ahora"): si, no or otra. Enter presses `predeterminada`; closing the box
+    // counts as no.
+    virtual Respuesta preguntar_con_opcion(QWidget* padre, const QString& titulo,
+                                           const QString& texto, const QString& otra,
+                                           Respuesta predeterminada) = 0;
     // The chosen file, or empty when the user gave up.
     virtual QString archivo_para_abrir(QWidget* padre, const QString& titulo,
                                        const QString& carpeta, const QString& filtro) = 0;
@@ -34,12 +53,17 @@ public:
 // The boxes of the toolkit, with Spanish buttons ("Sí", "No", "Cancelar", "Aceptar").
 class DialogosQt : public Dialogos {
 public:
+    using Dialogos::preguntar_si_no;
+    using Dialogos::preguntar_si_no_cancelar;
     void informacion(QWidget* padre, const QString& titulo, const QString& texto) override;
     void advertencia(QWidget* padre, const QString& titulo, const QString& texto) override;
     void error(QWidget* padre, const QString& titulo, const QString& texto) override;
-    bool preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto) override;
-    Respuesta preguntar_si_no_cancelar(QWidget* padre, const QString& titulo,
-                                       const QString& texto) override;
+    bool preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto,
+                         Respuesta predeterminada) override;
+    Respuesta preguntar_si_no_cancelar(QWidget* padre, const QString& titulo, const QString& texto,
+                                       Respuesta predeterminada) override;
+    Respuesta preguntar_con_opcion(QWidget* padre, const QString& titulo, const QString& texto,
+                                   const QString& otra, Respuesta predeterminada) override;
     QString archivo_para_abrir(QWidget* padre, const QString& titulo, const QString& carpeta,
                                const QString& filtro) override;
     QString archivo_para_guardar(QWidget* padre, const QString& titulo, const QString& sugerido,

@@ -1,21 +1,27 @@
 // Saves pictures of the finance screens (the cash page with movements, the
-// opening, movement and closing dialogs, the payments window, suppliers,
-// purchases, pending accounts and closings) as PNG files in the folder given
-// as the only argument. Run it under a real X server (xvfb-run).
+// opening, movement and closing dialogs, the payments window with its charges,
+// the check-out question about a balance, suppliers, purchases, pending
+// accounts and closings) as PNG files in the folder given as the only
+// argument. Run it under a real X server (xvfb-run).
 #include "arranque/arranque.h"
 #include "finanzas/finanzas_service.h"
 #include "finanzas_ui/finanzas_ui.h"
 #include "hotel_service/hotel_service.h"
 #include "main/apariencia.h"
 #include "main/quendal.h"
+#include "main/recepcion_ui.h"
 #include "operaciones/operaciones.h"
 #include "soporte/base_temporal.h"
 #include "soporte/cuentas_prueba.h"
 #include "utils/fechas.h"
+#include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 
 #include <chrono>
 #include <iostream>
@@ -133,9 +139,43 @@ int main(int argc, char** argv) {
     v._dialog_movimiento("EGRESO");
     ok &= dialogo("movimientoDialogo", carpeta, "dialogo_movimiento_caja.png");
     v._dialog_cerrar_caja();
+    // Five pesos short: the difference shows as the count is typed.
+    if (auto* d = ventana("cerrarCajaDialogo")) {
+        auto* contado = d->findChild<QLineEdit*>("contadoLineEdit");
+        contado->selectAll();
+        QTest::keyClicks(contado, "11295");
+    }
     ok &= dialogo("cerrarCajaDialogo", carpeta, "dialogo_cierre_caja.png");
+    // Two extra charges: one from the phone panel, one from the desk.
+    fijar_dia(2024, 6, 20, 21, 10);
+    quendal::Operaciones().agregar_cargo(r1, "Frigobar", "7500", "MOVIL");
+    fijar_dia(2024, 6, 20, 22, 30);
+    quendal::Operaciones().agregar_cargo(r1, "Lavandería", "4200", quendal::ORIGEN_ESCRITORIO);
+    fijar_dia(2024, 6, 20, 23, 52);
     v.ventana_pagos_reserva(r1);
     ok &= dialogo("pagosReservaDialogo", carpeta, "pagos_reserva.png");
+
+    // The check-out question of a stay that still owes, in the toolkit's own box.
+    hotel.checkin(r1, 0, "Efectivo", true);
+    {
+        quendal::DialogosQt reales;
+        quendal::fijar_dialogos(&reales);
+        bool capturada = false;
+        QTimer espera;
+        espera.setInterval(20);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            espera.stop();
+            capturada = guardar(*box, carpeta, "dialogo_checkout_saldo.png");
+            box->reject(); // "No": the guest stays
+        });
+        espera.start();
+        v.recepcion_ui()._accion_checkout(r1);
+        quendal::fijar_dialogos(nullptr);
+        ok &= capturada;
+    }
     v.mostrar_proveedores();
     ok &= guardar(v, carpeta, "proveedores.png");
     v.mostrar_compras();

@@ -2,10 +2,13 @@
 
 #include "copias/copias.h"
 #include "finanzas_ui/finanzas_ui.h"
+#include "operaciones/configuracion.h"
 #include "operaciones/operaciones.h"
 #include "rutas/rutas.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTest>
 
 #include <filesystem>
 
@@ -105,7 +108,9 @@ TEST_F(CajaUI, la_jornada_completa_abre_registra_resume_y_cierra_con_diferencia)
     // configured, so nothing else is said.
     EXPECT_EQ(dialogos_.mostrados(),
               (std::vector<Mostrado>{{"si_no", "Confirmar cierre",
-                                      "¿Confirmar el cierre definitivo de la caja del 20/06/2024?"},
+                                      "Efectivo esperado: $ 16.700,00\nEfectivo contado: "
+                                      "$ 16.695,00\nDiferencia: \u2212$ 5,00\n\n¿Confirmar el "
+                                      "cierre definitivo de la caja del 20/06/2024?"},
                                      {"aplicacion", "", pdf.string()}}));
     EXPECT_EQ(ventana("cerrarCajaDialogo"), nullptr);
     // The closed day's books are copied and checked at once.
@@ -296,6 +301,126 @@ TEST_F(CajaUI, el_empleado_ve_solo_los_movimientos_de_su_turno_abierto) {
               "La caja de hoy está cerrada. No se pueden registrar nuevos movimientos. Los "
               "cierres históricos están reservados al administrador.");
     EXPECT_EQ(v.area()->findChild<ArbolHotel*>(), nullptr);
+}
+
+// A box with a fund of 100 pesos, a cash income of 50 and a cash expense of
+// 20: 130 pesos expected.
+TEST_F(CajaUI, la_diferencia_se_ve_mientras_se_cuenta_y_enter_la_repite_en_la_confirmacion) {
+    finanzas_.abrir_caja("100");
+    finanzas_.registrar_movimiento("INGRESO", "Varios", "Lavandería", "50", "Efectivo");
+    finanzas_.registrar_movimiento("EGRESO", "Varios", "Gas", "20", "Efectivo");
+    Quendal v(duenio_);
+    v._dialog_cerrar_caja();
+    procesar_eventos();
+    QWidget* cierre = ventana("cerrarCajaDialogo");
+    ASSERT_NE(cierre, nullptr);
+    auto* contado = hijo<QLineEdit>(cierre, "contadoLineEdit");
+    auto* diferencia = hijo<QLabel>(cierre, "diferenciaLabel");
+    ASSERT_NE(diferencia, nullptr);
+    // The preset count is the expected cash, and says so.
+    EXPECT_EQ(contado->text(), "130,00");
+    EXPECT_EQ(diferencia->text(), "Diferencia: $ 0,00");
+    EXPECT_FALSE(diferencia->isHidden());
+    EXPECT_FALSE(diferencia->styleSheet().contains("#f87171"));
+
+    // A new count typed over the preset; the difference follows every key.
+    QTest::keyClick(contado, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(contado, "12");
+    EXPECT_EQ(diferencia->text(), "Diferencia: \u2212$ 118,00");
+    QTest::keyClicks(contado, "5");
+    EXPECT_EQ(contado->text(), "125");
+    EXPECT_EQ(diferencia->text(), "Diferencia: \u2212$ 5,00");
+    EXPECT_TRUE(diferencia->styleSheet().contains("#f87171"))
+        << diferencia->styleSheet().toStdString();
+
+    // Enter asks, with the three figures, and the question starts on "No".
+    dialogos_.responder(Respuesta::no);
+    QTest::keyClick(contado, Qt::Key_Return);
+    procesar_eventos();
+    ASSERT_EQ(dialogos_.mostrados().size(), 1u);
+    const Mostrado pregunta = dialogos_.mostrados()[0];
+    EXPECT_EQ(pregunta, (Mostrado{"si_no", "Confirmar cierre",
+                                  "Efectivo esperado: $ 130,00\nEfectivo contado: $ 125,00\n"
+                                  "Diferencia: \u2212$ 5,00\n\n¿Confirmar el cierre definitivo de "
+                                  "la caja del 20/06/2024?"}));
+    EXPECT_EQ(pregunta.predeterminada, Respuesta::no);
+    EXPECT_EQ(finanzas_.caja_hoy()->estado, "ABIERTA");
+    ASSERT_NE(ventana("cerrarCajaDialogo"), nullptr);
+
+    dialogos_.olvidar();
+    dialogos_.responder(Respuesta::si);
+    QTest::keyClick(contado, Qt::Key_Return);
+    procesar_eventos();
+    const Caja caja = *finanzas_.caja_hoy();
+    EXPECT_EQ(caja.estado, "CERRADA");
+    EXPECT_EQ(finanzas_.resumen_caja(caja.id).diferencia, -500);
+}
+
+TEST_F(CajaUI, el_conteo_a_ciegas_lo_elige_el_duenio_y_lo_esperado_se_ve_recien_al_contar) {
+    finanzas_.abrir_caja("100");
+    finanzas_.registrar_movimiento("INGRESO", "Varios", "Lavandería", "50", "Efectivo");
+    {
+        // Not the employee's choice, even one who sees the whole box.
+        const Usuario ana = pruebas::crear_empleado(
+            duenio_, "ana", std::set<std::string>{"caja_ver", "caja_historico", "caja_cerrar"});
+        Quendal va(ana);
+        va.mostrar_caja();
+        EXPECT_EQ(va.titulo(), "Caja diaria");
+        EXPECT_EQ(va.area()->findChild<QCheckBox*>("conteoCiegasCheckBox"), nullptr);
+    }
+    Quendal v(duenio_);
+    v.mostrar_caja();
+    auto* casilla = hijo<QCheckBox>(v.area(), "conteoCiegasCheckBox");
+    ASSERT_NE(casilla, nullptr);
+    EXPECT_FALSE(casilla->isChecked()); // off unless the owner turns it on
+    EXPECT_EQ(config_leer(CLAVE_CONTEO_A_CIEGAS), "");
+    casilla->click();
+    EXPECT_EQ(config_leer("caja_conteo_a_ciegas"), "1");
+    v.mostrar_caja(); // drawn again, it shows what is stored
+    EXPECT_TRUE(hijo<QCheckBox>(v.area(), "conteoCiegasCheckBox")->isChecked());
+
+    pulsar(v.area(), "cerrarCajaButton");
+    QWidget* cierre = ventana("cerrarCajaDialogo");
+    ASSERT_NE(cierre, nullptr);
+    auto* contado = hijo<QLineEdit>(cierre, "contadoLineEdit");
+    auto* esperado = hijo<QLabel>(cierre, "esperadoLabel");
+    auto* diferencia = hijo<QLabel>(cierre, "diferenciaLabel");
+    ASSERT_TRUE(contado && esperado && diferencia);
+    EXPECT_EQ(contado->text(), "");
+    EXPECT_TRUE(esperado->isHidden());
+    EXPECT_TRUE(diferencia->isHidden());
+    EXPECT_FALSE(hijo<QLabel>(cierre, "conteoCiegasLabel")->isHidden());
+
+    // Enter on the empty count asks for it and closes nothing.
+    QTest::keyClick(contado, Qt::Key_Return);
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{
+                  {"error", "Error", "Ingresá el efectivo contado antes de cerrar la caja."}}));
+    EXPECT_TRUE(esperado->isHidden());
+
+    // While typing, nothing gives the expected cash away.
+    dialogos_.olvidar();
+    QTest::keyClicks(contado, "148");
+    EXPECT_TRUE(esperado->isHidden());
+    EXPECT_TRUE(diferencia->isHidden());
+    dialogos_.responder(Respuesta::no);
+    QTest::keyClick(contado, Qt::Key_Return);
+    procesar_eventos();
+    ASSERT_EQ(dialogos_.mostrados().size(), 1u);
+    EXPECT_EQ(dialogos_.mostrados()[0].texto,
+              "Efectivo esperado: $ 150,00\nEfectivo contado: $ 148,00\nDiferencia: \u2212$ "
+              "2,00\n\n¿Confirmar el cierre definitivo de la caja del 20/06/2024?");
+    EXPECT_EQ(dialogos_.mostrados()[0].predeterminada, Respuesta::no);
+    // Once counted, the dialog shows both.
+    EXPECT_FALSE(esperado->isHidden());
+    EXPECT_FALSE(diferencia->isHidden());
+    EXPECT_EQ(esperado->text(), "EFECTIVO ESPERADO: $ 150,00");
+    EXPECT_EQ(diferencia->text(), "Diferencia: \u2212$ 2,00");
+    EXPECT_EQ(finanzas_.caja_hoy()->estado, "ABIERTA");
+
+    casilla = hijo<QCheckBox>(v.area(), "conteoCiegasCheckBox");
+    casilla->click();
+    EXPECT_EQ(config_leer(CLAVE_CONTEO_A_CIEGAS), "0");
 }
 
 TEST_F(CajaUI, el_recordatorio_y_la_salida_cierran_la_caja_con_el_dialogo_real) {

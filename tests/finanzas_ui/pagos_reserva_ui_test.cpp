@@ -1,8 +1,10 @@
 #include "finanzas_prueba.h"
 
+#include "database/database.h"
 #include "operaciones/operaciones.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 namespace {
 
@@ -168,6 +170,146 @@ TEST_F(PagosReservaUI, el_total_se_actualiza_y_sin_caja_abierta_no_se_cobra) {
                                       "Primero debe abrir la caja del día para registrar cobros "
                                       "o pagos."}}));
     EXPECT_EQ(finanzas_.balance_reserva(r).saldo, 110000);
+}
+
+} // namespace
+
+namespace {
+
+using namespace quendal;
+using pruebas::Mostrado;
+using pruebas::procesar_eventos;
+
+class CargosEnCobros : public pruebas::FinanzasPrueba {
+protected:
+    void SetUp() override {
+        FinanzasPrueba::SetUp();
+        hab_ = habitacion("101");
+    }
+    static QWidget* pagos() { return ventana("pagosReservaDialogo"); }
+    static std::vector<std::string> cargos(QWidget* w) {
+        std::vector<std::string> r;
+        for (auto* l : w->findChildren<QLabel*>("cargoLabel"))
+            r.push_back(l->text().toStdString());
+        return r;
+    }
+    // The audit actions of the stay, oldest first.
+    static std::vector<std::string> auditoria(std::int64_t reserva) {
+        return bloque_lectura([&](ClosingConnection& c) {
+            std::vector<std::string> r;
+            for (const auto& f : c.consultar("SELECT accion, detalle FROM auditoria_movil WHERE "
+                                             "reserva_id = ? ORDER BY id",
+                                             {reserva}))
+                r.push_back(f.texto("accion") + " " + f.texto("detalle"));
+            return r;
+        });
+    }
+    std::int64_t hab_ = 0;
+};
+
+TEST_F(CargosEnCobros, los_cargos_del_panel_se_ven_y_el_escritorio_agrega_y_quita_los_suyos) {
+    const auto r = reservar(hab_, 0, 2, "Ana Pérez", 100000);
+    hotel_.checkin(r, 0, "Efectivo", true);
+    Operaciones().agregar_cargo(r, "Frigobar", "15", "MOVIL");
+    Quendal v(duenio_);
+    v.ventana_pagos_reserva(r);
+    QWidget* w = pagos();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(etiqueta(w, "cuentaLabel"),
+              "Total: $ 1.015,00   |   Pagado neto: $ 0,00\nSALDO PENDIENTE: $ 1.015,00");
+    EXPECT_EQ(cargos(w), (std::vector<std::string>{
+                             "2024-06-20 12:00:00   $ 15,00   ·   Panel celular   ·   Frigobar"}));
+
+    // Added with its concept: the total rises and the audit names the desk.
+    escribir(w, "cargoConceptoLineEdit", "  Lavandería ");
+    escribir(w, "cargoImporteLineEdit", "250,50");
+    pulsar(w, "agregarCargoButton");
+    procesar_eventos();
+    QWidget* nueva = pagos();
+    ASSERT_NE(nueva, nullptr);
+    EXPECT_NE(nueva, w);
+    EXPECT_EQ(etiqueta(nueva, "cuentaLabel"),
+              "Total: $ 1.265,50   |   Pagado neto: $ 0,00\nSALDO PENDIENTE: $ 1.265,50");
+    EXPECT_EQ(cargos(nueva),
+              (std::vector<std::string>{
+                  "2024-06-20 12:00:00   $ 15,00   ·   Panel celular   ·   Frigobar",
+                  "2024-06-20 12:00:00   $ 250,50   ·   Escritorio   ·   Lavandería"}));
+    const auto lista = Operaciones().listar_cargos(r);
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_EQ(lista[1].origen, "ESCRITORIO");
+    EXPECT_EQ(auditoria(r),
+              (std::vector<std::string>{"AGREGAR_CARGO_MOVIL Frigobar 1500 centavos",
+                                        "AGREGAR_CARGO_ESCRITORIO Lavandería 25050 centavos"}));
+
+    // A charge without concept is refused by the service, the window stays.
+    dialogos_.olvidar();
+    escribir(nueva, "cargoImporteLineEdit", "10");
+    pulsar(nueva, "agregarCargoButton");
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{
+                  {"error", "Validación", "Ingrese una descripción y un importe mayor a cero."}}));
+    EXPECT_EQ(pagos(), nueva);
+
+    // Removing lowers what the guest owes: asked, and Enter would say no.
+    dialogos_.olvidar();
+    auto quitar = nueva->findChildren<QPushButton*>("quitarCargoButton");
+    ASSERT_EQ(quitar.size(), 2);
+    dialogos_.responder(Respuesta::no);
+    quitar[0]->click();
+    procesar_eventos();
+    ASSERT_EQ(dialogos_.mostrados().size(), 1u);
+    EXPECT_EQ(dialogos_.mostrados()[0],
+              (Mostrado{"si_no", "Quitar cargo",
+                        "¿Quitar el cargo \"Frigobar\" de $ 15,00?\n\nEl total de la estadía baja "
+                        "en ese importe."}));
+    EXPECT_EQ(dialogos_.mostrados()[0].predeterminada, Respuesta::no);
+    EXPECT_EQ(Operaciones().listar_cargos(r).size(), 2u);
+    dialogos_.responder(Respuesta::si);
+    quitar[0]->click();
+    procesar_eventos();
+    ASSERT_NE(pagos(), nullptr);
+    EXPECT_EQ(cargos(pagos()),
+              (std::vector<std::string>{
+                  "2024-06-20 12:00:00   $ 250,50   ·   Escritorio   ·   Lavandería"}));
+    EXPECT_EQ(finanzas_.balance_reserva(r).total, 125050);
+    EXPECT_EQ(auditoria(r).back(), "QUITAR_CARGO_ESCRITORIO Frigobar 1500");
+}
+
+TEST_F(CargosEnCobros, sin_tarifas_o_con_la_estadia_cerrada_los_cargos_solo_se_ven) {
+    struct Caso {
+        const char* nombre;
+        bool finalizada;
+        std::optional<std::set<std::string>> permisos;
+    };
+    const Caso casos[] = {
+        {"sin tarifas", false, std::set<std::string>{"saldos_ver", "cobros"}},
+        {"finalizada", true, std::nullopt},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        const auto r = reservar(habitacion("2" + std::to_string(++n)), 0, 1, "Eva Ruiz", 100000);
+        hotel_.checkin(r, 0, "Efectivo", true);
+        Operaciones().agregar_cargo(r, "Cochera", "800", "MOVIL");
+        if (c.finalizada)
+            hotel_.checkout(r);
+        Usuario u = duenio_;
+        if (c.permisos) {
+            u = pruebas::crear_empleado(duenio_, "emp" + std::to_string(n), c.permisos);
+            finanzas_.abrir_caja(std::int64_t{0});
+            Operaciones().abrir_turno("Emp", u.id);
+        }
+        Quendal v(u);
+        v.ventana_pagos_reserva(r);
+        QWidget* w = pagos();
+        ASSERT_NE(w, nullptr) << c.nombre;
+        EXPECT_EQ(cargos(w).size(), 1u) << c.nombre;
+        for (const char* nombre :
+             {"cargoConceptoLineEdit", "agregarCargoButton", "quitarCargoButton"})
+            EXPECT_EQ(w->findChild<QWidget*>(nombre), nullptr) << c.nombre << " " << nombre;
+        pulsar(w, "cerrarButton");
+        if (c.permisos)
+            Operaciones().cerrar_turno("", duenio_);
+    }
 }
 
 } // namespace

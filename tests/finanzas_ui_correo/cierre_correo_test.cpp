@@ -89,8 +89,13 @@ TEST_F(CierreConCorreo, el_cierre_envia_el_pdf_por_correo) {
     EXPECT_EQ(fin_.resumen_caja(fin_.caja_hoy()->id).diferencia, -500);
     EXPECT_EQ(dialogos_.mostrados(),
               (std::vector<Mostrado>{{"si_no", "Confirmar cierre",
-                                      "¿Confirmar el cierre definitivo de la caja del 20/06/2024?"},
-                                     {"aplicacion", "", informe().string()}}));
+                                      "Efectivo esperado: $ 16.700,00\nEfectivo contado: "
+                                      "$ 16.695,00\nDiferencia: \u2212$ 5,00\n\n¿Confirmar el "
+                                      "cierre definitivo de la caja del 20/06/2024?"},
+                                     {"aplicacion", "", informe().string()},
+                                     {"informacion", "Correo de cierre",
+                                      "La caja se cerró, su PDF fue guardado y el cierre se "
+                                      "envió por email."}}));
     const auto mensajes = servidor.mensajes();
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0]["asunto"].toString(), "Cierre de caja hotel - 2024-06-20");

@@ -3,12 +3,17 @@
 #include "hotel_service/reserva.h"
 #include "operaciones/operaciones.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -214,6 +219,7 @@ TEST_F(AccionesReserva, la_cancelacion_devuelve_parte_y_retiene_el_resto) {
     EXPECT_EQ(dialogos_.mostrados().back(),
               (Mostrado{"si_no", "Confirmar cancelación",
                         "¿Cancelar la reserva?\nDevolución: $ 100,00\nRetenido: $ 200,00"}));
+    EXPECT_EQ(dialogos_.mostrados().back().predeterminada, Respuesta::no);
     EXPECT_EQ(estado(r), "CANCELADA");
     EXPECT_EQ(finanzas_.balance_reserva(r).pagado, 20000);
     const auto pagos = finanzas_.pagos_reserva(r);
@@ -273,7 +279,7 @@ TEST_F(AccionesReserva, la_vista_de_la_reserva_muestra_sus_datos_y_su_cuenta) {
               "Cantidad de personas: 1\nCheck-in real: -\nCheck-out real: -\n\n"
               "Huéspedes:\n• Ana Pérez - DNI: - (Titular)\n\n"
               "INFORMACIÓN ECONÓMICA\nTotal de estadía: $ 1.000,00\nPagado neto: $ 300,00\n"
-              "Saldo pendiente: $ 700,00\n\nObservaciones: -");
+              "Saldo pendiente: $ 700,00\nCargos adicionales: ninguno\n\nObservaciones: -");
     for (const char* b : {"pagosButton", "ticketButton", "cambiarHabitacionButton"})
         EXPECT_NE(w->findChild<QPushButton*>(b), nullptr) << b;
 }
@@ -338,6 +344,183 @@ TEST_F(AccionesDesdeElMapa, sin_turno_propio_no_se_reserva_ni_se_hace_check_in_p
     EXPECT_EQ(ventana("checkinDialogo"), nullptr);
     v.recepcion_ui().form_editar_reserva(r);
     EXPECT_NE(ventana("editarReservaVentana"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace quendal;
+using pruebas::Mostrado;
+using pruebas::procesar_eventos;
+
+// A guest checked in owing 700 of 1000 pesos.
+class SalidaConSaldo : public pruebas::Recepcion {
+protected:
+    void SetUp() override {
+        Recepcion::SetUp();
+        finanzas_.abrir_caja(0);
+        hab_ = habitacion("101");
+        r_ = reservar(hab_, 0, 2, "Ana Pérez", 100000, 30000);
+        hotel_.checkin(r_, 0, "Efectivo", true);
+    }
+    std::string estado() { return hotel_.obtener_reserva(r_)->estado; }
+    static QWidget* pagos() { return ventana("pagosReservaDialogo"); }
+
+    std::int64_t hab_ = 0;
+    std::int64_t r_ = 0;
+};
+
+// The toolkit's own box, answered by pressing Enter where the keyboard focus is.
+TEST_F(SalidaConSaldo, enter_en_la_pregunta_del_saldo_responde_no_y_el_huesped_no_sale) {
+    Quendal v(duenio_);
+    DialogosQt reales;
+    fijar_dialogos(&reales);
+    QString texto, predeterminado;
+    QStringList botones, otras;
+    bool cerro_con_enter = false;
+    QTimer espera;
+    espera.setInterval(10);
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (!texto.isEmpty()) { // any further box is noted and closed
+            otras << box->windowTitle();
+            box->reject();
+            return;
+        }
+        texto = box->text();
+        for (auto* b : box->buttons())
+            botones << b->text();
+        if (box->defaultButton())
+            predeterminado = box->defaultButton()->text();
+        QWidget* destino = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(destino, Qt::Key_Return);
+        cerro_con_enter = !box->isVisible();
+        if (!cerro_con_enter)
+            box->reject(); // never leave the test waiting on the box
+    });
+    espera.start();
+    v.recepcion_ui()._accion_checkout(r_);
+    espera.stop();
+    fijar_dialogos(&dialogos_);
+
+    EXPECT_TRUE(cerro_con_enter);
+    EXPECT_TRUE(otras.isEmpty()) << otras.join(", ").toStdString();
+    EXPECT_EQ(texto, "ATENCIÓN: la estadía tiene $ 700,00 sin cobrar.\n\n¿Autoriza el check-out "
+                     "dejando la deuda registrada?");
+    botones.sort();
+    EXPECT_EQ(botones, (QStringList{"Cobrar ahora", "No", "Sí"}));
+    EXPECT_EQ(predeterminado, "No");
+    EXPECT_EQ(estado(), "CHECK-IN");
+    EXPECT_EQ(pagos(), nullptr);
+    EXPECT_EQ(hotel_.estado_habitacion_hoy(hab_).codigo, "OCUPADA");
+}
+
+TEST_F(SalidaConSaldo, cobrar_ahora_abre_los_cobros_y_al_cerrarlos_sigue_la_salida) {
+    const Mostrado saldo{"con_opcion", "Saldo pendiente",
+                         "ATENCIÓN: la estadía tiene $ 700,00 sin cobrar.\n\n¿Autoriza el "
+                         "check-out dejando la deuda registrada?"};
+    Quendal v(duenio_);
+    dialogos_.responder(Respuesta::otra);
+    v.recepcion_ui()._accion_checkout(r_);
+    ASSERT_EQ(dialogos_.mostrados().size(), 1u);
+    EXPECT_EQ(dialogos_.mostrados()[0], saldo);
+    EXPECT_EQ(dialogos_.mostrados()[0].opcion, "Cobrar ahora");
+    EXPECT_EQ(dialogos_.mostrados()[0].predeterminada, Respuesta::no);
+    QWidget* w = pagos();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(estado(), "CHECK-IN");
+
+    // Part of it paid: the window shows the new figures; closing it asks again.
+    w->findChild<QLineEdit*>("cobroLineEdit")->setText("500");
+    pulsar(w, "registrarCobroButton");
+    w = pagos();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(finanzas_.balance_reserva(r_).saldo, 20000);
+    dialogos_.olvidar();
+    dialogos_.responder(Respuesta::otra);
+    pulsar(w, "cerrarButton");
+    ASSERT_EQ(dialogos_.mostrados().size(), 1u);
+    EXPECT_EQ(dialogos_.mostrados()[0].texto,
+              "ATENCIÓN: la estadía tiene $ 200,00 sin cobrar.\n\n¿Autoriza el check-out dejando "
+              "la deuda registrada?");
+    EXPECT_EQ(estado(), "CHECK-IN");
+
+    // All of it paid, closed by its title bar: no more talk of a debt.
+    w = pagos();
+    ASSERT_NE(w, nullptr);
+    pulsar(w, "registrarCobroButton"); // the field starts at the balance
+    w = pagos();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(finanzas_.balance_reserva(r_).saldo, 0);
+    dialogos_.olvidar();
+    dialogos_.responder(Respuesta::si); // "Check-out"
+    dialogos_.responder(Respuesta::no); // "Pendiente de revisión"
+    w->close();
+    procesar_eventos();
+    std::vector<std::string> titulos;
+    for (const auto& m : dialogos_.mostrados())
+        titulos.push_back(m.titulo);
+    EXPECT_EQ(titulos, (std::vector<std::string>{"Check-out", "Pendiente de revisión"}));
+    EXPECT_EQ(estado(), "FINALIZADA");
+    EXPECT_EQ(pagos(), nullptr);
+}
+
+TEST_F(SalidaConSaldo, quien_no_cobra_responde_si_o_no_y_el_no_es_lo_predeterminado) {
+    const Usuario e = pruebas::crear_empleado(
+        duenio_, "ana", std::set<std::string>{"checkout", "saldos_ver", "mapa"});
+    Operaciones().abrir_turno("Ana", e.id);
+    Quendal v(e);
+    dialogos_.responder(Respuesta::no);
+    v.recepcion_ui()._accion_checkout(r_);
+    ASSERT_EQ(dialogos_.mostrados().size(), 1u);
+    EXPECT_EQ(dialogos_.mostrados()[0].tipo, "si_no"); // no "Cobrar ahora" without `cobros`
+    EXPECT_EQ(dialogos_.mostrados()[0].predeterminada, Respuesta::no);
+    EXPECT_EQ(estado(), "CHECK-IN");
+}
+
+TEST_F(SalidaConSaldo, el_detalle_de_la_habitacion_muestra_el_saldo_de_la_estadia) {
+    const auto pagada = reservar(habitacion("102"), 0, 2, "Luis Gómez", 50000, 50000);
+    hotel_.checkin(pagada);
+    Quendal v(duenio_);
+    const struct {
+        const char* tile;
+        const char* saldo;
+        const char* color;
+    } casos[] = {{"habitacion101Button", "Saldo pendiente de la estadía: $ 700,00", "#f87171"},
+                 {"habitacion102Button", "Saldo pendiente de la estadía: $ 0,00", "#86efac"}};
+    for (const auto& c : casos) {
+        v.mostrar_mapa();
+        v.area()->findChild<QPushButton*>(c.tile)->click();
+        procesar_eventos();
+        QWidget* d = ventana("detalleHabitacionVentana");
+        ASSERT_NE(d, nullptr) << c.tile;
+        auto* l = d->findChild<QLabel*>("saldoLabel");
+        ASSERT_NE(l, nullptr) << c.tile;
+        EXPECT_EQ(l->text(), c.saldo);
+        EXPECT_TRUE(l->styleSheet().contains(c.color)) << l->styleSheet().toStdString();
+        static_cast<ToplevelSeguro*>(d)->destroy();
+        procesar_eventos();
+    }
+}
+
+TEST_F(SalidaConSaldo, la_vista_de_la_reserva_lista_los_cargos_con_su_origen) {
+    Operaciones().agregar_cargo(r_, "Frigobar", "15", "MOVIL");
+    Operaciones().agregar_cargo(r_, "Lavandería", "2,50", ORIGEN_ESCRITORIO);
+    Quendal v(duenio_);
+    v.recepcion_ui().ver_reserva(r_);
+    auto* w = ventana("detalleReservaVentana");
+    ASSERT_NE(w, nullptr);
+    const QString texto = w->findChild<QPlainTextEdit*>("detalleTextEdit")->toPlainText();
+    EXPECT_TRUE(texto.contains("Total de estadía: $ 1.017,50\nPagado neto: $ 300,00\n"
+                               "Saldo pendiente: $ 717,50\n"
+                               "Cargos adicionales (incluidos en el total):\n"
+                               "• Frigobar · $ 15,00 · Panel celular · 2024-06-20 12:00:00\n"
+                               "• Lavandería · $ 2,50 · Escritorio · 2024-06-20 12:00:00\n\n"
+                               "Observaciones: -"))
+        << texto.toStdString();
 }
 
 } // namespace

@@ -129,6 +129,7 @@ TEST_F(PaginaCopias, restaurar_pide_confirmacion_trae_la_copia_y_reabre) {
     pulsar(v.area(), "restaurarButton");
     ASSERT_EQ(dialogos_.mostrados().size(), 1u);
     EXPECT_EQ(dialogos_.mostrados()[0].titulo, "Restaurar copia");
+    EXPECT_EQ(dialogos_.mostrados()[0].predeterminada, Respuesta::no); // Enter keeps the base
     EXPECT_EQ(huespedes(), (std::vector<std::string>{"Antes", "Después"}));
 
     // A failure before the rename: the box says so and the file stays.

@@ -166,6 +166,14 @@ TEST_F(FormReserva, faltan_acompanantes_y_reserva_sin_importe_se_preguntan_y_el_
         pulsar(w, "guardarButton");
         EXPECT_EQ(dialogos_.mostrados(), c.preguntas);
         EXPECT_EQ(hotel_.listar_reservas().size(), c.reservas);
+        // A stay without price is never saved by Enter.
+        for (const auto& m : dialogos_.mostrados()) {
+            if (m.titulo != "Reserva") {
+                EXPECT_EQ(m.predeterminada,
+                          m.titulo == "Reserva sin importe" ? Respuesta::no : Respuesta::si)
+                    << m.titulo;
+            }
+        }
     }
     EXPECT_EQ(hotel_.listar_reservas().at(0).total_centavos, 0);
 }

@@ -208,6 +208,8 @@ TEST_F(Paginas, editar_cambia_la_habitacion_y_eliminar_borra_o_desactiva_segun_s
                         "Se desactivará la habitación 101: deja de ofrecerse y de verse en el mapa "
                         "y las listas, y su historial se conserva.\n\n¿Desactivar la habitación "
                         "101?"}));
+    for (const Mostrado& m : preguntas)
+        EXPECT_EQ(m.predeterminada, Respuesta::no) << m.texto;
     // 105 is gone; 101 stays deactivated and its stay still shows it.
     EXPECT_EQ(bloque_lectura([](ClosingConnection& c) {
                   return c.consultar_uno("SELECT COUNT(*) AS n FROM habitaciones")->entero("n");

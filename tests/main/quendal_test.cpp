@@ -90,14 +90,14 @@ TEST_F(VentanaPrincipal, la_ventana_lleva_el_nombre_del_usuario_y_abre_en_el_map
 
 TEST_F(VentanaPrincipal, el_administrador_ve_todo_el_menu_con_usuarios_al_final) {
     Quendal v(duenio_);
-    EXPECT_EQ(
-        menu(v),
-        (QStringList{"mapaButton", "habitacionesButton", "reservasButton", "calendarioButton",
-                     "disponibilidadButton", "huespedesButton", "fueraServicioButton",
-                     "historialButton", "cajaButton", "comprasButton", "proveedoresButton",
-                     "pendientesButton", "cierresButton", "ocupacionButton", "turnosButton",
-                     "correoButton", "facturacionButton", "panelMovilButton", "copiasButton",
-                     "usuariosButton"}));
+    EXPECT_EQ(menu(v),
+              (QStringList{"mapaButton",          "habitacionesButton",   "reservasButton",
+                           "calendarioButton",    "disponibilidadButton", "huespedesButton",
+                           "fueraServicioButton", "historialButton",      "cajaButton",
+                           "comprasButton",       "proveedoresButton",    "pendientesButton",
+                           "cierresButton",       "ocupacionButton",      "turnosButton",
+                           "correoButton",        "facturacionButton",    "panelMovilButton",
+                           "copiasButton",        "usuariosButton"}));
     auto* caja = v.findChild<BotonLegible*>("cajaButton");
     EXPECT_EQ(caja->text(), "💰 CAJA DIARIA");
     EXPECT_EQ(caja->height(), 41);
@@ -391,6 +391,8 @@ TEST_F(CajaDeLaVentana, salir_con_la_caja_de_hoy_abierta_pregunta_y_respeta_cada
     EXPECT_FALSE(servidor_iniciado()); // the phone panel stops with the program
     EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{pregunta, pregunta, pregunta}));
     EXPECT_EQ(dialogos_.mostrados().front().padre, &v);
+    // Enter stays in the program: closing the box is chosen, never pressed through.
+    EXPECT_EQ(dialogos_.mostrados().front().predeterminada, Respuesta::cancelar);
     EXPECT_EQ(FinanzasService().caja_hoy()->estado, "ABIERTA");
 }
 

@@ -93,7 +93,11 @@ TEST_F(PaginaUsuarios, el_empleado_creado_ve_exactamente_lo_que_sus_permisos_per
     casilla(d, "huespedes")->setChecked(false);
     casilla(d, "historial")->setChecked(true);
     pulsar(d, "accionButton");
-    EXPECT_TRUE(dialogos_.mostrados().empty()) << dialogos_.mostrados().front().texto;
+    // Saying so: a created employee is never a silent save.
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{{"informacion", "Usuarios",
+                                      "Se creó el empleado Lucía Pérez. Ya puede iniciar sesión "
+                                      "como \"lucia\" con la contraseña temporal."}}));
     EXPECT_EQ(ventana("crearEmpleadoDialogo"), nullptr);
     tabla = v.area()->findChild<QTreeWidget*>("usuariosTree");
     EXPECT_EQ(filas(tabla), (QStringList{"duenio | Dueña Marta | ADMIN | Habilitado",
@@ -261,6 +265,7 @@ TEST_F(PaginaUsuarios, habilitar_y_deshabilitar_respetan_la_propia_sesion_y_el_u
         ASSERT_EQ(dialogos_.mostrados().size(), 1u);
         EXPECT_EQ(dialogos_.mostrados()[0],
                   (Mostrado{"si_no", "Confirmación", "¿Cambiar el estado de acceso del usuario?"}));
+        EXPECT_EQ(dialogos_.mostrados()[0].predeterminada, Respuesta::no);
         tabla = v.area()->findChild<QTreeWidget*>("usuariosTree");
         EXPECT_TRUE(
             filas(tabla).contains("ana | Empleado ana | EMPLEADO | " + QString::fromUtf8(p.estado)))

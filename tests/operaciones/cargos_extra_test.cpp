@@ -52,6 +52,7 @@ TEST_F(CargosExtra, un_cargo_sube_el_total_y_quitarlo_lo_baja_dejando_la_fila_ma
     EXPECT_EQ(cargos[0].importe_centavos, 2000);
     EXPECT_EQ(cargos[0].creado_en, "2026-03-10 10:00:00");
     EXPECT_FALSE(cargos[0].eliminado_en);
+    EXPECT_EQ(cargos[0].origen, "LOCAL");
 
     avanzar(60);
     ops.quitar_cargo(cargo, "MOVIL");
@@ -225,6 +226,24 @@ TEST_F(CargosExtra, el_panel_muestra_a_lo_sumo_doscientas_estadias) {
     const auto lista = ops.reservas_movil();
     ASSERT_EQ(lista.size(), 200u);
     EXPECT_EQ(lista.back().fecha_entrada, sumar_dias("2026-04-01", 199));
+}
+
+TEST_F(CargosExtra, cada_cargo_guarda_su_origen_y_el_escritorio_se_audita_como_el_panel) {
+    const auto res = reserva(habitacion("101"), "2026-03-10", "2026-03-12", "CHECK-IN", 1, 10000);
+    ops.agregar_cargo(res, "Frigobar", "15", "MOVIL");
+    const auto propio = ops.agregar_cargo(res, "Lavandería", "2,50", ORIGEN_ESCRITORIO);
+    const auto cargos = ops.listar_cargos(res);
+    ASSERT_EQ(cargos.size(), 2u);
+    EXPECT_EQ(cargos[0].origen, "MOVIL");
+    EXPECT_EQ(cargos[1].origen, "ESCRITORIO");
+    ops.quitar_cargo(propio, ORIGEN_ESCRITORIO);
+    EXPECT_EQ(total(res), 11500);
+    const auto a = auditoria();
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[1].accion, "AGREGAR_CARGO_ESCRITORIO");
+    EXPECT_EQ(a[1].detalle, "Lavandería 250 centavos");
+    EXPECT_EQ(a[2].accion, "QUITAR_CARGO_ESCRITORIO");
+    EXPECT_EQ(a[2].detalle, "Lavandería 250");
 }
 
 } // namespace

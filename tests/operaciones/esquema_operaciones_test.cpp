@@ -4,6 +4,7 @@
 #include "finanzas/esquema_finanzas.h"
 #include "operaciones/configuracion.h"
 #include "operaciones/esquema_operaciones.h"
+#include "operaciones/operaciones.h"
 #include "rutas/rutas.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,8 @@ TEST_F(EsquemaOperaciones, las_tablas_tienen_las_columnas_y_referencias_prevista
                                            {"descripcion", "TEXT", 1, ""},
                                            {"importe_centavos", "INTEGER", 1, ""},
                                            {"creado_en", "TEXT", 1, ""},
-                                           {"eliminado_en", "TEXT", 0, ""}}));
+                                           {"eliminado_en", "TEXT", 0, ""},
+                                           {"origen", "TEXT", 1, "''"}}));
     EXPECT_EQ(referencias("cargos_extra"), (S{"reserva_id>reservas"}));
     EXPECT_EQ(columnas("auditoria_movil"), (V{{"id", "INTEGER", 0, ""},
                                               {"fecha_hora", "TEXT", 1, ""},
@@ -307,6 +309,64 @@ INSERT INTO movimientos_caja (caja_id, fecha_hora, tipo, categoria, descripcion,
     EXPECT_TRUE(c->consultar_uno("SELECT usuario_id FROM turnos")->es_nulo("usuario_id"));
     EXPECT_TRUE(c->consultar_uno("SELECT turno_id FROM movimientos_caja")->es_nulo("turno_id"));
     EXPECT_TRUE(c->tabla_existe("cargos_extra"));
+}
+
+TEST_F(BaseAntigua, los_cargos_de_antes_ganan_su_origen_desde_la_auditoria_tras_una_copia) {
+    init_operaciones_db();
+    // The charges table as older files have it, with its rows and their audit.
+    bloque([](ClosingConnection& c) {
+        c.ejecutar_script(R"SQL(
+DROP TABLE cargos_extra;
+CREATE TABLE cargos_extra (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    reserva_id INTEGER NOT NULL REFERENCES reservas(id),
+    descripcion TEXT NOT NULL,
+    importe_centavos INTEGER NOT NULL CHECK (importe_centavos > 0),
+    creado_en TEXT NOT NULL,
+    eliminado_en TEXT
+);
+INSERT INTO habitaciones (numero, piso) VALUES ('101', '1');
+INSERT INTO huespedes (nombre, apellido) VALUES ('Ana', 'Gómez');
+INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada, fecha_salida,
+    estado, total_centavos) VALUES (1, 1, 'x', '2026-03-10', '2026-03-12', 'CHECK-IN', 13500);
+INSERT INTO cargos_extra (reserva_id, descripcion, importe_centavos, creado_en, eliminado_en)
+VALUES (1, 'Frigobar', 1500, '2026-03-10 10:00:00', NULL),
+       (1, 'Cochera', 2000, '2026-03-10 11:00:00', NULL),
+       (1, 'Sin rastro', 700, '2026-03-10 12:00:00', '2026-03-10 12:30:00');
+INSERT INTO auditoria_movil (fecha_hora, accion, reserva_id, detalle)
+VALUES ('2026-03-10 10:00:00', 'AGREGAR_CARGO_MOVIL', 1, 'Frigobar 1500 centavos'),
+       ('2026-03-10 11:00:00', 'CAMBIO_TOTAL_MOVIL', 1, 'Cochera 2000 centavos'),
+       ('2026-03-10 11:00:00', 'AGREGAR_CARGO_LOCAL', 1, 'Cochera 2000 centavos'),
+       ('2026-03-10 12:00:00', 'AGREGAR_CARGO_MOVIL', 1, 'Otra cosa 700 centavos');
+)SQL");
+    });
+    const auto previas = copias();
+    init_operaciones_db();
+    const auto despues = copias();
+    ASSERT_EQ(despues.size(), previas.size() + 1);
+    {
+        ClosingConnection copia(despues.back());
+        EXPECT_FALSE(copia.columna_existe("cargos_extra", "origen")); // taken before the change
+    }
+    const auto origenes = bloque_lectura([](ClosingConnection& c) {
+        std::vector<std::string> r;
+        for (const auto& f : c.consultar("SELECT descripcion, origen, eliminado_en FROM "
+                                         "cargos_extra ORDER BY id"))
+            r.push_back(f.texto("descripcion") + ":" + f.texto("origen") + ":" +
+                        f.texto_o_nulo("eliminado_en").value_or("-"));
+        return r;
+    });
+    EXPECT_EQ(origenes, (std::vector<std::string>{"Frigobar:MOVIL:-", "Cochera:LOCAL:-",
+                                                  "Sin rastro::2026-03-10 12:30:00"}));
+    const auto listados = Operaciones().listar_cargos(1);
+    ASSERT_EQ(listados.size(), 2u);
+    EXPECT_EQ(listados[0].origen, "MOVIL");
+
+    // Once is enough: a second start copies nothing and changes nothing.
+    const auto esquema = esquema_completo();
+    init_operaciones_db();
+    EXPECT_EQ(copias(), despues);
+    EXPECT_EQ(esquema_completo(), esquema);
 }
 
 // --- Settings store ---

@@ -67,8 +67,16 @@ TEST_F(FacturacionUI, una_factura_se_pide_desde_las_reservas_y_se_registra_emiti
               (std::vector<Mostrado>{
                   {"error", "Validación", "Indique destinatario y CUIT/DNI de facturación."}}));
     EXPECT_EQ(ventana("solicitudFacturaDialogo"), d);
+    dialogos_.olvidar();
     pedir(d, "Pérez SRL", "30-12345678-9");
     EXPECT_EQ(ventana("solicitudFacturaDialogo"), nullptr);
+    // The saved request says so, with its number.
+    const auto id = ops_.solicitudes_factura().front().id;
+    EXPECT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{
+                  {"informacion", "Solicitud de factura",
+                   "Se guardó la solicitud de factura N° " + std::to_string(id) +
+                       ". Queda pendiente hasta registrar el comprobante emitido en ARCA."}}));
     EXPECT_EQ(v.titulo(), "Solicitudes de factura");
     EXPECT_EQ(fila(v.area(), 0), (QStringList{"2024-06-20 12:00:00", "101", "Pérez SRL",
                                               "30-12345678-9", "$ 1.000,00", "PENDIENTE", "-"}));
@@ -117,8 +125,11 @@ TEST_F(FacturacionUI, quien_solo_solicita_vuelve_a_las_reservas_y_sin_reservas_s
     pulsar(v.area(), "facturaButton");
     QWidget* d = ventana("solicitudFacturaDialogo");
     ASSERT_NE(d, nullptr);
+    dialogos_.olvidar();
     pedir(d, "Ana Pérez", "27111222");
     EXPECT_EQ(ventana("solicitudFacturaDialogo"), nullptr);
+    ASSERT_EQ(dialogos_.mostrados().size(), 1u);
+    EXPECT_EQ(dialogos_.mostrados()[0].titulo, "Solicitud de factura");
     EXPECT_EQ(v.titulo(), "Reservas");
     EXPECT_EQ(ops_.solicitudes_factura().size(), 1u);
     // Registering stays reserved to those who manage invoices.

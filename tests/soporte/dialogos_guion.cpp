@@ -5,10 +5,36 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+namespace quendal {
+
+void PrintTo(Respuesta r, std::ostream* os) {
+    switch (r) {
+    case Respuesta::si:
+        *os << "si";
+        break;
+    case Respuesta::no:
+        *os << "no";
+        break;
+    case Respuesta::cancelar:
+        *os << "cancelar";
+        break;
+    case Respuesta::otra:
+        *os << "otra";
+        break;
+    }
+}
+
+} // namespace quendal
+
 namespace quendal::pruebas {
 
 void PrintTo(const Mostrado& m, std::ostream* os) {
     *os << m.tipo << " \"" << m.titulo << "\": \"" << m.texto << "\"";
+    if (m.predeterminada) {
+        *os << " (predeterminada ";
+        PrintTo(*m.predeterminada, os);
+        *os << ")";
+    }
 }
 
 DialogosGuion::DialogosGuion() {
@@ -28,8 +54,10 @@ std::vector<Mostrado> DialogosGuion::de_tipo(const std::string& tipo) const {
 }
 
 void DialogosGuion::anotar(const char* tipo, QWidget* padre, const QString& titulo,
-                           const QString& texto) {
-    mostrados_.push_back({tipo, titulo.toStdString(), texto.toStdString(), padre});
+                           const QString& texto, std::optional<Respuesta> predeterminada,
+                           const QString& opcion) {
+    mostrados_.push_back({tipo, titulo.toStdString(), texto.toStdString(), padre, predeterminada,
+                          opcion.toStdString()});
     if (al_mostrar_)
         al_mostrar_(mostrados_.back());
 }
@@ -56,15 +84,24 @@ void DialogosGuion::error(QWidget* padre, const QString& titulo, const QString& 
     anotar("error", padre, titulo, texto);
 }
 
-bool DialogosGuion::preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto) {
-    anotar("si_no", padre, titulo, texto);
+bool DialogosGuion::preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto,
+                                    Respuesta predeterminada) {
+    anotar("si_no", padre, titulo, texto, predeterminada);
     return siguiente() == Respuesta::si;
 }
 
 Respuesta DialogosGuion::preguntar_si_no_cancelar(QWidget* padre, const QString& titulo,
-                                                  const QString& texto) {
-    anotar("si_no_cancelar", padre, titulo, texto);
+                                                  const QString& texto, Respuesta predeterminada) {
+    anotar("si_no_cancelar", padre, titulo, texto, predeterminada);
     return siguiente();
+}
+
+Respuesta DialogosGuion::preguntar_con_opcion(QWidget* padre, const QString& titulo,
+                                              const QString& texto, const QString& otra,
+                                              Respuesta predeterminada) {
+    anotar("con_opcion", padre, titulo, texto, predeterminada, otra);
+    const Respuesta r = siguiente();
+    return r == Respuesta::cancelar ? Respuesta::no : r;
 }
 
 QString DialogosGuion::archivo_para_abrir(QWidget* padre, const QString& titulo,

@@ -7,20 +7,29 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 class QWidget;
 
+namespace quendal {
+// Found by argument lookup, so failures print the answer's name.
+void PrintTo(Respuesta r, std::ostream* os);
+} // namespace quendal
+
 namespace quendal::pruebas {
 
 struct Mostrado {
     std::string tipo; // "informacion", "advertencia", "error", "si_no", "si_no_cancelar",
-                      // "abrir", "guardar", "aplicacion"
+                      // "con_opcion", "abrir", "guardar", "aplicacion"
     std::string titulo;
     std::string texto;
     QWidget* padre = nullptr;
+    // Questions only: the button Enter would press, and the third button's text.
+    std::optional<Respuesta> predeterminada = std::nullopt;
+    std::string opcion = {};
 
     bool operator==(const Mostrado& o) const {
         return tipo == o.tipo && titulo == o.titulo && texto == o.texto;
@@ -52,9 +61,15 @@ public:
     void informacion(QWidget* padre, const QString& titulo, const QString& texto) override;
     void advertencia(QWidget* padre, const QString& titulo, const QString& texto) override;
     void error(QWidget* padre, const QString& titulo, const QString& texto) override;
-    bool preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto) override;
-    Respuesta preguntar_si_no_cancelar(QWidget* padre, const QString& titulo,
-                                       const QString& texto) override;
+    using Dialogos::preguntar_si_no;
+    using Dialogos::preguntar_si_no_cancelar;
+    bool preguntar_si_no(QWidget* padre, const QString& titulo, const QString& texto,
+                         Respuesta predeterminada) override;
+    Respuesta preguntar_si_no_cancelar(QWidget* padre, const QString& titulo, const QString& texto,
+                                       Respuesta predeterminada) override;
+    // Answers from the queue; a scripted "cancelar" is closing the box (no).
+    Respuesta preguntar_con_opcion(QWidget* padre, const QString& titulo, const QString& texto,
+                                   const QString& otra, Respuesta predeterminada) override;
     QString archivo_para_abrir(QWidget* padre, const QString& titulo, const QString& carpeta,
                                const QString& filtro) override;
     QString archivo_para_guardar(QWidget* padre, const QString& titulo, const QString& sugerido,
@@ -62,7 +77,8 @@ public:
     bool abrir_con_aplicacion(const QString& ruta) override;
 
 private:
-    void anotar(const char* tipo, QWidget* padre, const QString& titulo, const QString& texto);
+    void anotar(const char* tipo, QWidget* padre, const QString& titulo, const QString& texto,
+                std::optional<Respuesta> predeterminada = std::nullopt, const QString& opcion = {});
     Respuesta siguiente();
 
     std::vector<Mostrado> mostrados_;

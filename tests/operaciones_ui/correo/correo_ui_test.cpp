@@ -128,7 +128,10 @@ TEST_F(CorreoUI, los_destinatarios_se_guardan_y_el_cierre_del_turno_llega_con_su
     EXPECT_EQ(dialogos_.mostrados(),
               (std::vector<Mostrado>{
                   {"si_no", "Cerrar turno", "¿Finalizar este turno y generar su informe?"},
-                  {"aplicacion", "", ruta}})); // the mail went out: nothing more to say
+                  {"aplicacion", "", ruta},
+                  // the mail went out, and the desk is told so
+                  {"informacion", "Turno finalizado",
+                   "Se guardó el PDF y el informe del turno se envió por email."}}));
     const auto mensajes = relevo.mensajes();
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(texto(mensajes[0]["asunto"]), "Informe de turno - Ana - 2024-06-20");
