@@ -226,7 +226,9 @@ TEST_F(HistoriaHabitaciones, otra_herramienta_deja_la_misma_historia_sin_funcion
         std::vector<std::string> r;
         for (const auto& f : c.consultar("SELECT name FROM sqlite_master WHERE type = 'trigger'"
                                          " AND tbl_name IN ('habitaciones', 'fuera_servicio')"
-                                         " AND name NOT LIKE 'reservas_%' ORDER BY name"))
+                                         " AND name NOT LIKE 'reservas_%'"
+                                         " AND name NOT LIKE 'habitaciones_busqueda_%'"
+                                         " ORDER BY name"))
             r.push_back(f.texto("name"));
         return r;
     });

@@ -486,6 +486,7 @@ TEST_F(BusquedaPlegada, otra_herramienta_escribe_cada_tabla_y_la_busqueda_lo_enc
     finanzas.agregar_proveedor("Panadería Muñoz", "Alimentos");
     abrir_caja();
     crear_usuario("duenio", "Dueña", "clave-segura-1", ROL_ADMIN);
+    hotel.poner_fuera_servicio(habitacion("9"), "2030-01-10", "", "Pintura");
     const auto nuevo_titular = hotel.obtener_reserva(perez)->titular_id;
 
     OtraHerramienta otra;
