@@ -13,8 +13,8 @@
 #else
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>

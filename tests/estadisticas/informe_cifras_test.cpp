@@ -66,8 +66,8 @@ TEST(TextosCifras, el_csv_lleva_el_periodo_las_cifras_y_los_meses) {
     // Amounts and percentages are numbers a spreadsheet sums; the unit is in
     // the concept or the heading.
     EXPECT_EQ(f[5], (std::vector<std::string>{"Ocupación (%)", "12,79"}));
-    EXPECT_EQ(f[8],
-              (std::vector<std::string>{"Ingreso por habitación disponible (RevPAR) ($)", "20,93"}));
+    EXPECT_EQ(f[8], (std::vector<std::string>{"Ingreso por habitación disponible (RevPAR) ($)",
+                                              "20,93"}));
     EXPECT_EQ(f[14], (std::vector<std::string>{"Cobrado en caja: Efectivo ($)", "415,00"}));
     EXPECT_EQ(f[18], (std::vector<std::string>{"Cobrado en caja: total ($)", "665,00"}));
     EXPECT_TRUE(f[19].empty());
