@@ -68,7 +68,7 @@ void FinanzasUI::mostrar_cierres_financieros() {
     for (const auto& c : fin.listado_cajas()) {
         const ResumenCaja r = fin.resumen_caja(c.id);
         arbol->insertar(QString::number(c.id),
-                        {q(c.fecha), q(c.estado), plata(r.ingresos), plata(r.egresos),
+                        {fecha_visible(c.fecha), q(c.estado), plata(r.ingresos), plata(r.egresos),
                          plata(r.efectivo_esperado),
                          r.diferencia ? plata(*r.diferencia) : QStringLiteral("\u2014")});
     }

@@ -7,6 +7,7 @@
 #include "finanzas_ui/piezas_finanzas.h"
 #include "main/exportar_lista.h"
 #include "main/quendal.h"
+#include "utils/fechas.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
@@ -66,9 +67,10 @@ void FinanzasUI::mostrar_compras() {
     // Narrower amounts than 135 leave the description room on a 1366-wide screen.
     columna_elastica(arbol, "concepto");
     for (const auto& c : FinanzasService().compras())
-        arbol->insertar(QString::number(c.id), {q(c.fecha.substr(0, 16)), q(c.proveedor),
-                                                q(c.descripcion), plata(c.total_centavos),
-                                                plata(c.pagado_centavos), plata(c.saldo_centavos)});
+        arbol->insertar(QString::number(c.id),
+                        {q(momento_desde_db(c.fecha.substr(0, 16))), q(c.proveedor),
+                         q(c.descripcion), plata(c.total_centavos), plata(c.pagado_centavos),
+                         plata(c.saldo_centavos)});
 
     if (editar) {
         auto pagar = [this, arbol] {

@@ -8,6 +8,7 @@
 #include "finanzas_ui/piezas_finanzas.h"
 #include "hotel_service/hotel_service.h"
 #include "main/quendal.h"
+#include "utils/fechas.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
@@ -119,8 +120,8 @@ void FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre) 
                 p.tipo == "DEVOLUCION" ? QStringLiteral("\u2212") : QStringLiteral("+");
             texto(lista,
                   QStringLiteral("%1   %2%3   ·   %4   ·   %5")
-                      .arg(q(p.fecha_hora), signo, plata(p.importe_centavos), q(p.metodo),
-                           q(p.concepto)),
+                      .arg(q(momento_desde_db(p.fecha_hora)), signo, plata(p.importe_centavos),
+                           q(p.metodo), q(p.concepto)),
                   13, false, "pagoLabel");
         }
         columna(cuerpo)->addWidget(lista);

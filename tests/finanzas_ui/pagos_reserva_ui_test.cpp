@@ -41,7 +41,7 @@ TEST_F(PagosReservaUI, se_cobra_el_saldo_exacto_y_un_centavo_de_mas_se_rechaza) 
               "Total: $ 10.000,00   |   Pagado neto: $ 2.000,00\nSALDO PENDIENTE: $ 8.000,00");
     EXPECT_EQ(lineas(w),
               (std::vector<std::string>{
-                  "2024-06-20 12:00:00   +$ 2.000,00   ·   Efectivo   ·   Seña al reservar"}));
+                  "20/06/2024 12:00:00   +$ 2.000,00   ·   Efectivo   ·   Seña al reservar"}));
     EXPECT_EQ(hijo<QLineEdit>(w, "cobroLineEdit")->text(), "8000,00");
     EXPECT_EQ(hijo<QComboBox>(w, "metodoComboBox")->currentText(), "Efectivo");
 
@@ -64,7 +64,7 @@ TEST_F(PagosReservaUI, se_cobra_el_saldo_exacto_y_un_centavo_de_mas_se_rechaza) 
               "Total: $ 10.000,00   |   Pagado neto: $ 10.000,00\nSALDO PENDIENTE: $ 0,00");
     EXPECT_EQ(nueva->findChild<QLineEdit*>("cobroLineEdit"), nullptr); // nothing left to pay
     EXPECT_EQ(lineas(nueva).back(),
-              "2024-06-20 12:00:00   +$ 8.000,00   ·   Transferencia   ·   Cobro de saldo");
+              "20/06/2024 12:00:00   +$ 8.000,00   ·   Transferencia   ·   Cobro de saldo");
     const auto movs = finanzas_.movimientos(finanzas_.caja_hoy()->id);
     EXPECT_EQ(movs.back().importe_centavos, 800000);
     EXPECT_EQ(movs.back().reserva_id, r);
@@ -93,8 +93,8 @@ TEST_F(PagosReservaUI, la_devolucion_parcial_figura_con_signo_menos_y_no_supera_
               "Total: $ 5.000,00   |   Pagado neto: $ 2.000,00\nSALDO PENDIENTE: $ 3.000,00");
     EXPECT_EQ(lineas(w),
               (std::vector<std::string>{
-                  "2024-06-20 12:00:00   +$ 3.000,00   ·   Efectivo   ·   Seña al reservar",
-                  "2024-06-20 12:00:00   \u2212$ 1.000,00   ·   Efectivo   ·   Devolución por "
+                  "20/06/2024 12:00:00   +$ 3.000,00   ·   Efectivo   ·   Seña al reservar",
+                  "20/06/2024 12:00:00   \u2212$ 1.000,00   ·   Efectivo   ·   Devolución por "
                   "cancelación"}));
     // A cancelled stay shows only its figures and its movements.
     EXPECT_EQ(w->findChild<QLineEdit*>("cobroLineEdit"), nullptr);

@@ -330,7 +330,8 @@ TEST_F(AccionesDesdeElMapa, sin_turno_propio_no_se_reserva_ni_se_hace_check_in_p
         std::set<std::string>{"reservas_ver", "reservas_crear", "reservas_editar", "checkin"});
     Quendal v(e);
     const Mostrado turno{"advertencia", "Turno necesario",
-                         "El empleado sólo puede operar su turno abierto."};
+                         "El empleado sólo puede operar su turno abierto. Los turnos se abren en "
+                         "TURNOS Y NOVEDADES."};
     v.recepcion_ui().form_reserva();
     v.recepcion_ui()._accion_checkin(r);
     EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{turno, turno}));
