@@ -177,7 +177,8 @@ void enviar_smtp(const InstalacionCorreo& inst, const std::string& contrasena,
                  const MensajeCorreo& mensaje) {
     bool tls_implicito = inst.seguridad == "SSL";
     if (!tls_implicito && inst.seguridad != "STARTTLS")
-        throw ErrorValidacion("Seguridad SMTP incorrecta.");
+        throw ErrorValidacion(
+            "Seguridad SMTP incorrecta. Los valores aceptados son STARTTLS y SSL.");
     iniciar_curl();
     SesionCurl sesion;
     CURL* c = sesion.curl();

@@ -32,8 +32,9 @@ inline constexpr long SMTP_LIMITE_SEGUNDOS = 20;
 // Sends `mensaje` from the installation sender, logging in with the
 // installation login and `contrasena`: implicit TLS for "SSL", STARTTLS on a
 // plain connection for "STARTTLS"; certificates and host name are always
-// verified. Any other mode is refused ("Seguridad SMTP incorrecta."). The
-// connection is never kept for reuse.
+// verified. Any other mode is refused ("Seguridad SMTP incorrecta. Los
+// valores aceptados son STARTTLS y SSL."). The connection is never kept for
+// reuse.
 void enviar_smtp(const InstalacionCorreo& instalacion, const std::string& contrasena,
                  const MensajeCorreo& mensaje);
 

@@ -2,24 +2,10 @@
 
 #include "finanzas/cierre_pdf.h"
 #include "finanzas/finanzas_service.h"
+#include "finanzas/importes.h"
 #include "utils/errores.h"
 
 namespace quendal {
-
-namespace {
-
-// Pesos with two decimals, a point and no thousands separator: 150 -> "1.50".
-std::string pesos_correo(std::int64_t centavos) {
-    std::string signo = centavos < 0 ? "-" : "";
-    std::uint64_t valor = centavos < 0 ? 0 - static_cast<std::uint64_t>(centavos)
-                                       : static_cast<std::uint64_t>(centavos);
-    std::string decimales = std::to_string(valor % 100);
-    if (decimales.size() < 2)
-        decimales.insert(0, "0");
-    return signo + std::to_string(valor / 100) + "." + decimales;
-}
-
-} // namespace
 
 void email_caja(std::int64_t caja_id) {
     FinanzasService finanzas;
@@ -28,9 +14,13 @@ void email_caja(std::int64_t caja_id) {
         throw ErrorValidacion("La caja debe estar cerrada.");
     std::filesystem::path informe = crear_pdf_cierre(caja_id);
     ResumenCaja resumen = finanzas.resumen_caja(caja_id);
+    // Amounts in the peso form the desk reads everywhere ("$ 145.000,00").
     std::string mensaje =
-        "Cierre de caja " + caja->fecha + "\n" + "Ingresos: " + pesos_correo(resumen.ingresos) +
-        "\n" + "Egresos: " + pesos_correo(resumen.egresos) + "\n" +
+        "Cierre de caja " + caja->fecha + "\n" + "Ingresos: " + pesos(resumen.ingresos) + "\n" +
+        "Egresos: " + pesos(resumen.egresos) + "\n" +
+        "Efectivo esperado: " + pesos(resumen.efectivo_esperado) + "\n" +
+        "Efectivo contado: " + pesos(caja->efectivo_contado_centavos.value_or(0)) + "\n" +
+        "Diferencia: " + pesos(resumen.diferencia.value_or(0)) + "\n" +
         "Fecha de cierre: " + caja->cierre_en.value_or("") + "\n" + "Adjunto cierre PDF.";
     enviar_pdf("Cierre de caja hotel - " + caja->fecha, mensaje, informe);
 }

@@ -173,8 +173,8 @@ void FinanzasUI::mostrar_caja_completa() {
     }
 
     const ResumenCaja r = fin.resumen_caja(caja->id);
-    texto(area, QStringLiteral("Caja %1  ·  %2").arg(q(caja->fecha), q(caja->estado)), 20, true,
-          "cajaEncabezadoLabel");
+    texto(area, QStringLiteral("Caja %1  ·  %2").arg(fecha_visible(caja->fecha), q(caja->estado)),
+          20, true, "cajaEncabezadoLabel");
 
     auto* grilla_w = new QWidget(area);
     auto* grilla = new QGridLayout(grilla_w);
@@ -313,7 +313,8 @@ void FinanzasUI::mostrar_caja_turno() {
     }
     const ResumenTurno resumen = ops.resumen_turno(turno->id);
     texto(area,
-          QStringLiteral("Turno en curso: %1 · %2").arg(q(turno->responsable), q(turno->inicio)),
+          QStringLiteral("Turno en curso: %1 · %2")
+              .arg(q(turno->responsable), q(momento_desde_db(turno->inicio))),
           18, true, "turnoEncabezadoLabel");
     texto(area,
           QStringLiteral("Ingresos: %1   Egresos: %2")

@@ -70,8 +70,8 @@ void FinanzasUI::mostrar_cierres_financieros() {
         const ResumenCaja r = fin.resumen_caja(c.id);
         arbol->insertar(
             QString::number(c.id),
-            {q(c.fecha), q(c.estado), celda_importe(r.ingresos), celda_importe(r.egresos),
-             celda_importe(r.efectivo_esperado),
+            {fecha_visible(c.fecha), q(c.estado), celda_importe(r.ingresos),
+             celda_importe(r.egresos), celda_importe(r.efectivo_esperado),
              r.diferencia ? celda_importe(*r.diferencia) : Celda(QStringLiteral("\u2014"))});
     }
 

@@ -7,6 +7,7 @@
 #include "finanzas_ui/piezas_finanzas.h"
 #include "main/exportar_lista.h"
 #include "main/quendal.h"
+#include "utils/fechas.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
@@ -68,9 +69,9 @@ void FinanzasUI::mostrar_compras() {
     columna_elastica(arbol, "concepto");
     for (const auto& c : FinanzasService().compras())
         arbol->insertar(QString::number(c.id),
-                        {q(c.fecha.substr(0, 16)), q(c.proveedor), q(c.descripcion),
-                         celda_importe(c.total_centavos), celda_importe(c.pagado_centavos),
-                         celda_importe(c.saldo_centavos)});
+                        {q(momento_desde_db(c.fecha.substr(0, 16))), q(c.proveedor),
+                         q(c.descripcion), celda_importe(c.total_centavos),
+                         celda_importe(c.pagado_centavos), celda_importe(c.saldo_centavos)});
 
     if (editar) {
         auto pagar = [this, arbol] {

@@ -9,6 +9,7 @@
 #include "hotel_service/hotel_service.h"
 #include "main/quendal.h"
 #include "operaciones/operaciones.h"
+#include "utils/fechas.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
@@ -145,10 +146,11 @@ bool FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
         columna(lista)->setContentsMargins(12, 8, 12, 8);
         for (const auto& c : cargos) {
             QHBoxLayout* f = fila_ancha(lista);
-            auto* l = new QLabel(QStringLiteral("%1   %2   ·   %3   ·   %4")
-                                     .arg(q(c.creado_en), plata(c.importe_centavos),
-                                          origen_visible(c.origen), q(c.descripcion)),
-                                 f->parentWidget());
+            auto* l =
+                new QLabel(QStringLiteral("%1   %2   ·   %3   ·   %4")
+                               .arg(q(momento_desde_db(c.creado_en)), plata(c.importe_centavos),
+                                    origen_visible(c.origen), q(c.descripcion)),
+                           f->parentWidget());
             l->setObjectName("cargoLabel");
             l->setFont(fuente(13));
             l->setWordWrap(true);
@@ -221,8 +223,8 @@ bool FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
                 p.tipo == "DEVOLUCION" ? QStringLiteral("\u2212") : QStringLiteral("+");
             texto(lista,
                   QStringLiteral("%1   %2%3   ·   %4   ·   %5")
-                      .arg(q(p.fecha_hora), signo, plata(p.importe_centavos), q(p.metodo),
-                           q(p.concepto)),
+                      .arg(q(momento_desde_db(p.fecha_hora)), signo, plata(p.importe_centavos),
+                           q(p.metodo), q(p.concepto)),
                   13, false, "pagoLabel");
         }
         columna(cuerpo)->addWidget(lista);

@@ -172,6 +172,10 @@ ResumenHoy HotelService::resumen_hoy() const {
                                              " AND +estado IN ('CHECK-IN', 'FINALIZADA')",
                                              {hoy, sumar_dias(hoy, 1)})
                                ->entero("n");
+        r.por_llegar_hoy = con.consultar_uno("SELECT COUNT(*) AS n FROM reservas"
+                                             " WHERE estado = 'RESERVADA' AND fecha_entrada = ?",
+                                             {hoy})
+                               ->entero("n");
         return r;
     });
 }

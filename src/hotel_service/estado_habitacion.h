@@ -54,6 +54,7 @@ struct ResumenHoy {
     std::int64_t reservadas_hoy = 0; // arrivals registered today ("Llegadas hoy")
     std::int64_t proximas = 0;
     std::int64_t pendientes_revision = 0;
+    std::int64_t por_llegar_hoy = 0; // stays due in today, not checked in yet
 
     bool operator==(const ResumenHoy&) const = default;
 };

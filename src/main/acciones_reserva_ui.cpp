@@ -47,10 +47,6 @@ QString o_guion(const std::string& s) {
     return s.empty() ? QStringLiteral("-") : q(s);
 }
 
-QString o_guion(const std::optional<std::string>& s) {
-    return s ? o_guion(*s) : QStringLiteral("-");
-}
-
 QStringList metodos() {
     QStringList r;
     for (const auto& m : FinanzasService::METODOS)
@@ -301,9 +297,10 @@ QStringList texto_reserva(const ReservaDetalle& r, const BalanceReserva& cuenta)
       << QStringLiteral("Check-in previsto: ") + o_guion(desde_db(r.fecha_entrada))
       << QStringLiteral("Check-out previsto: ") + o_guion(desde_db(r.fecha_salida))
       << QStringLiteral("Cantidad de personas: %1").arg(r.cantidad_personas)
-      << QStringLiteral("Check-in real: ") + o_guion(r.checkin_real)
-      << QStringLiteral("Check-out real: ") + o_guion(r.checkout_real) << QString()
-      << QStringLiteral("Huéspedes:");
+      << QStringLiteral("Check-in real: ") + o_guion(momento_desde_db(r.checkin_real.value_or("")))
+      << QStringLiteral("Check-out real: ") +
+             o_guion(momento_desde_db(r.checkout_real.value_or("")))
+      << QString() << QStringLiteral("Huéspedes:");
     for (const auto& h : HotelService().huespedes_de_reserva(r.id))
         t << QStringLiteral("• ") + q(h.nombre + " " + h.apellido) + QStringLiteral(" - DNI: ") +
                  o_guion(h.dni) +
@@ -312,7 +309,7 @@ QStringList texto_reserva(const ReservaDetalle& r, const BalanceReserva& cuenta)
     if (!cambios.empty()) {
         t << QString() << QStringLiteral("HISTORIAL DE CAMBIOS DE HABITACIÓN");
         for (const auto& c : cambios)
-            t << q(c.fecha_hora) + QStringLiteral(": Hab. ") + q(c.anterior) +
+            t << q(momento_desde_db(c.fecha_hora)) + QStringLiteral(": Hab. ") + q(c.anterior) +
                      QStringLiteral(" → Hab. ") + q(c.nueva)
               << QStringLiteral("Motivo: ") + o_guion(c.motivo);
     }
@@ -329,7 +326,7 @@ QStringList texto_reserva(const ReservaDetalle& r, const BalanceReserva& cuenta)
         for (const auto& c : cargos)
             t << QStringLiteral("• ") + q(c.descripcion) + QStringLiteral(" · ") +
                      plata(c.importe_centavos) + QStringLiteral(" · ") + origen_visible(c.origen) +
-                     QStringLiteral(" · ") + q(c.creado_en);
+                     QStringLiteral(" · ") + q(momento_desde_db(c.creado_en));
     }
     t << QString() << QStringLiteral("Observaciones: ") + o_guion(r.observaciones);
     return t;

@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -55,6 +58,49 @@ QLineEdit* campo(QWidget* padre, QBoxLayout* col, const QString& etiqueta,
     return e;
 }
 
+// Where the user was on the rooms list: its search and its scroll, and the
+// page's own scroll.
+struct VistaHabitaciones {
+    bool en_la_lista = false;
+    QString busqueda;
+    int tabla = 0;
+    int pagina = 0;
+};
+
+VistaHabitaciones vista_habitaciones(Quendal& v) {
+    VistaHabitaciones r;
+    auto* tabla = v.area()->findChild<ArbolHotel*>();
+    auto* buscar = v.area()->findChild<QLineEdit*>("buscarLineEdit");
+    if (v.titulo() != QStringLiteral("Agregar habitaciones") || !tabla || !buscar)
+        return r;
+    r.en_la_lista = true;
+    r.busqueda = buscar->text();
+    r.tabla = tabla->verticalScrollBar()->value();
+    if (auto* s = v.findChild<QScrollArea*>("areaScroll"))
+        r.pagina = s->verticalScrollBar()->value();
+    return r;
+}
+
+// Back where the user was, with the room `numero` chosen, once the rebuilt
+// page has been laid out.
+void volver_a_la_vista(Quendal& v, const VistaHabitaciones& antes, const QString& numero) {
+    QPointer<ArbolHotel> tabla(v.area()->findChild<ArbolHotel*>());
+    if (!tabla)
+        return;
+    for (int i = 0; i < tabla->topLevelItemCount(); ++i)
+        if (tabla->topLevelItem(i)->text(0) == numero)
+            tabla->setCurrentItem(tabla->topLevelItem(i));
+    QPointer<QScrollArea> s(v.findChild<QScrollArea*>("areaScroll"));
+    QTimer::singleShot(0, tabla, [tabla, s, antes] {
+        if (!tabla)
+            return;
+        tabla->doItemsLayout();
+        tabla->verticalScrollBar()->setValue(antes.tabla);
+        if (s)
+            s->verticalScrollBar()->setValue(antes.pagina);
+    });
+}
+
 // The room id of the selected row, or the "Seleccione" warning and nothing.
 std::optional<std::int64_t> habitacion_elegida(const ArbolHotel* tabla) {
     const auto sel = tabla ? tabla->seleccion() : std::nullopt;
@@ -72,7 +118,7 @@ void RecepcionUI::mostrar_habitaciones() {
     _mostrar_habitaciones_admin();
 }
 
-void RecepcionUI::_mostrar_habitaciones_admin() {
+void RecepcionUI::_mostrar_habitaciones_admin(const QString& termino) {
     v_.set_titulo(QStringLiteral("Agregar habitaciones"));
     v_.limpiar_area();
     QWidget* area = v_.area();
@@ -95,6 +141,7 @@ void RecepcionUI::_mostrar_habitaciones_admin() {
         20);
     arbol->tipar({"capacidad"}, TipoColumna::numero);
     fila->addWidget(boton_exportar(v_, fila_w, arbol, QStringLiteral("habitaciones.csv")));
+    buscar->setText(termino); // before the search is connected: no second reload
     QPointer<ArbolHotel> tabla(arbol);
     const auto recargar = [tabla, buscar] {
         if (tabla)
@@ -116,7 +163,7 @@ void RecepcionUI::_mostrar_habitaciones_admin() {
     };
     auto* botones_w = new QWidget(area);
     auto* botones = new QVBoxLayout(botones_w);
-    botones->setContentsMargins(0, 8, 0, 0);
+    botones->setContentsMargins(0, 0, 0, 4);
     auto* fila1 = new QHBoxLayout;
     botones->addLayout(fila1);
     if (v_._puede("habitaciones_editar")) {
@@ -171,7 +218,8 @@ void RecepcionUI::_mostrar_habitaciones_admin() {
                      }));
     fila2->addWidget(terminar);
     fila2->addStretch(1);
-    columna(area)->addWidget(botones_w);
+    // Above the table, in sight without scrolling on the desk's 1366x768.
+    columna(area)->insertWidget(columna(area)->indexOf(arbol->parentWidget()), botones_w);
     columna(area)->addStretch(1);
     buscar->setFocus();
 }
@@ -271,11 +319,15 @@ void RecepcionUI::form_habitacion(std::optional<std::int64_t> habitacion_id) {
             dialogos().error(nullptr, QStringLiteral("Error"), mensaje_error(e));
             return;
         }
+        const VistaHabitaciones antes = vista_habitaciones(v_);
+        const QString guardada = numero->text().trimmed();
         if (cerrar)
             cerrar();
         else if (ventana)
             ventana->destroy();
-        _mostrar_habitaciones_admin();
+        _mostrar_habitaciones_admin(antes.busqueda);
+        if (antes.en_la_lista)
+            volver_a_la_vista(v_, antes, guardada);
     };
     QObject::connect(guardar, &QPushButton::clicked, win, guardar_accion);
     for (QLineEdit* e : {numero, piso, tipo, capacidad})

@@ -34,7 +34,7 @@ void cargar_historial(ArbolHotel* arbol, const QString& termino) {
                         {q(r.habitacion), q(r.nombre + " " + r.apellido),
                          r.email.empty() ? QStringLiteral("-") : q(r.email),
                          q(desde_db(r.fecha_entrada)), q(desde_db(r.fecha_salida)), q(r.estado),
-                         sin_salida ? QStringLiteral("-") : q(*r.checkout_real)});
+                         sin_salida ? QStringLiteral("-") : q(momento_desde_db(*r.checkout_real))});
     }
 }
 

@@ -105,6 +105,15 @@ void tarjetas_resumen(QWidget* area, const ResumenHoy& r) {
         texto->setMaximumWidth(185);
         col->addWidget(numero);
         col->addWidget(texto);
+        if (std::string_view(t.nombre) == "resumenLlegadas") {
+            // Beside the check-ins made today, the arrivals still expected.
+            auto* faltan =
+                etiqueta(card, QStringLiteral("Por llegar hoy: %1").arg(r.por_llegar_hoy), 12, true,
+                         QStringLiteral("#f0c674"));
+            faltan->setObjectName("resumenPorLlegarLabel");
+            faltan->setWordWrap(true);
+            col->addWidget(faltan);
+        }
         grilla->addWidget(card, i / 3, i % 3);
         ++i;
     }
@@ -240,7 +249,7 @@ QStringList bloque_revision(const HotelService& hotel, std::int64_t habitacion_i
         return t;
     t << QStringLiteral("HABITACIÓN PENDIENTE DE REVISIÓN") << QString(32, '=')
       << QStringLiteral("Motivo: ") + q(detalle->motivo)
-      << QStringLiteral("Desde: ") + o_guion(detalle->creado_en);
+      << QStringLiteral("Desde: ") + o_guion(momento_desde_db(detalle->creado_en));
     const QString obs = q(detalle->observaciones).trimmed();
     if (!obs.isEmpty())
         t << QString() << QStringLiteral("Observación:") << obs << QString();

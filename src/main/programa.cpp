@@ -5,6 +5,7 @@
 #include "main/apariencia.h"
 #include "main/copias_ui.h"
 #include "main/quendal.h"
+#include "panel_movil/servidor_panel.h"
 #include "plataforma/terminacion.h"
 #include "rutas/rutas.h"
 #include "utils/texto.h"
@@ -22,6 +23,14 @@ namespace {
 
 // Shown with no owner window and written to the error stream: on a system
 // without a console the box is all the user sees.
+void detener_panel_al_salir() {
+    try {
+        detener_servidor();
+    } catch (...) {
+        // Stopping the panel at exit ignores every failure.
+    }
+}
+
 int terminar_con_error(const QString& titulo, const QString& mensaje) {
     dialogos().error(nullptr, titulo, mensaje);
     std::cerr << mensaje.toStdString() << std::endl;
@@ -48,14 +57,21 @@ int ejecutar_quendal(QApplication& app, const std::filesystem::path& base) {
                 mensaje_error(e));
     }
     copia_automatica_avisando(MotivoCopia::diaria); // the first start of each day
-    const std::optional<Usuario> usuario = solicitar_usuario();
-    if (!usuario)
-        return 0;
-    Quendal ventana(*usuario);
-    ventana.show();
-    const int estado = QApplication::exec();
-    ventana.destruir(); // also when the loop ended by a termination request
-    return estado;
+    for (;;) {
+        const std::optional<Usuario> usuario = solicitar_usuario();
+        if (!usuario) {
+            // A panel left running by a log-out ends with the program.
+            detener_panel_al_salir();
+            return 0;
+        }
+        Quendal ventana(*usuario);
+        ventana.mostrar_ventana();
+        const int estado = QApplication::exec();
+        if (ventana.sesion_cerrada())
+            continue;       // the next user logs in; the phone panel keeps running
+        ventana.destruir(); // also when the loop ended by a termination request
+        return estado;
+    }
 }
 
 void atender_pedido_de_terminar(QApplication& app) {

@@ -19,6 +19,7 @@
 #include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFrame>
@@ -223,6 +224,16 @@ void Quendal::construir_sidebar() {
             [this] { proteger([this] { _dialog_cambiar_clave(); }); });
     columna_lateral->addWidget(clave, 0, Qt::AlignHCenter);
 
+    // At a change of shift the next person logs in without quitting.
+    auto* salir = new QPushButton(QStringLiteral("Cerrar sesión"), sidebar_);
+    salir->setObjectName("cerrarSesionButton");
+    salir->setFixedSize(165, 27);
+    salir->setFont(fuente(12));
+    salir->setStyleSheet(estilo_boton("#5b4352", "#6e5264", 6));
+    salir->setCursor(Qt::PointingHandCursor);
+    connect(salir, &QPushButton::clicked, this, [this] { proteger([this] { cerrar_sesion(); }); });
+    columna_lateral->addWidget(salir, 0, Qt::AlignHCenter);
+
     if (_puede("backup")) {
         auto* backup = new QPushButton(QStringLiteral("💾 Crear backup"), sidebar_);
         backup->setObjectName("backupButton");
@@ -331,9 +342,10 @@ QString Quendal::titulo() const {
 }
 
 void Quendal::limpiar_area() {
-    // The next page starts at its top, whatever the previous one scrolled to.
-    scroll_->verticalScrollBar()->setValue(0);
-    scroll_->horizontalScrollBar()->setValue(0);
+    // A focused field of the old page would hand its focus to the next one as
+    // it goes, and the area would scroll down to show it: the area takes it.
+    if (QWidget* foco = QApplication::focusWidget(); foco && area_->isAncestorOf(foco))
+        scroll_->setFocus();
     QLayout* l = area_->layout();
     while (QLayoutItem* item = l->takeAt(0)) {
         if (item->layout())
@@ -345,6 +357,9 @@ void Quendal::limpiar_area() {
         w->setParent(nullptr);
         w->deleteLater();
     }
+    // The next page starts at its top, whatever the previous one scrolled to.
+    scroll_->verticalScrollBar()->setValue(0);
+    scroll_->horizontalScrollBar()->setValue(0);
 }
 
 ArbolHotel* Quendal::crear_tree(QWidget* parent, const QStringList& columnas,
@@ -548,6 +563,16 @@ void Quendal::_dialog_cambiar_clave() {
 
 // --- Start and end ---
 
+void Quendal::mostrar_ventana() {
+    const QSize completa(1400, 840);
+    const QSize cabe =
+        medidas_ajustadas(tamano_pantalla(this), completa.width(), completa.height());
+    if (cabe.width() < completa.width() || cabe.height() < completa.height())
+        showMaximized(); // a smaller window would hide part of every page
+    else
+        show();
+}
+
 void Quendal::_recordar_cajas_pendientes() {
     if (!_puede("caja_cerrar"))
         return;
@@ -564,7 +589,7 @@ void Quendal::_recordar_cajas_pendientes() {
         _dialog_cerrar_caja(pendientes.front().id);
 }
 
-void Quendal::_solicitar_salida() {
+void Quendal::_preguntar_por_la_caja(const std::function<void()>& terminar) {
     std::optional<Caja> caja;
     if (_puede("caja_cerrar"))
         caja = FinanzasService().caja_hoy();
@@ -578,11 +603,38 @@ void Quendal::_solicitar_salida() {
         if (r == Respuesta::cancelar)
             return;
         if (r == Respuesta::si) {
-            _dialog_cerrar_caja(caja->id, [this] { destruir(); });
+            _dialog_cerrar_caja(caja->id, terminar);
             return;
         }
     }
-    destruir();
+    terminar();
+}
+
+void Quendal::_solicitar_salida() {
+    _preguntar_por_la_caja([this] { destruir(); });
+}
+
+void Quendal::cerrar_sesion() {
+    if (!destruida_)
+        _preguntar_por_la_caja([this] { _terminar_sesion(); });
+}
+
+void Quendal::_terminar_sesion() {
+    if (destruida_)
+        return;
+    destruida_ = true;
+    sesion_cerrada_ = true;
+    // The phone panel keeps serving: it belongs to the computer, not to the
+    // user who leaves the desk.
+    // Its forms and dialogs go with it.
+    QList<QPointer<QWidget>> ventanas;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible())
+            ventanas << w;
+    for (const QPointer<QWidget>& w : ventanas)
+        if (w)
+            w->close();
+    close();
 }
 
 void Quendal::destruir() {

@@ -143,6 +143,9 @@ public:
     void _dialog_cambiar_clave();
 
     // --- Start and end ---
+    // Shows the window, maximised when the screen cannot hold it at its full
+    // 1400 by 840.
+    void mostrar_ventana();
     void _recordar_cajas_pendientes();
     // The close request: asks about today's open box when the user may close
     // it, then stops the phone panel and destroys the window.
@@ -151,6 +154,12 @@ public:
     // failures) and closes the window without asking anything.
     void destruir();
     bool destruida() const { return destruida_; }
+    // "Cerrar sesión": asks about today's open box as the close request does,
+    // then closes the window without stopping the phone panel; the program
+    // then asks for a login again.
+    void cerrar_sesion();
+    // Whether the window was closed by a log-out (not by leaving the program).
+    bool sesion_cerrada() const { return sesion_cerrada_; }
 
     FinanzasUI& finanzas_ui() { return *finanzas_ui_; }
     OperacionesUI& operaciones_ui() { return *operaciones_ui_; }
@@ -164,6 +173,11 @@ private:
     void construir_contenido();
     void mostrar_primera_pagina();
     template <class F> void proteger(F&& accion);
+    // The exit question about today's open box; `terminar` runs when the user
+    // leaves (at once, or once the box is closed).
+    void _preguntar_por_la_caja(const std::function<void()>& terminar);
+    // Closes the window for a log-out, without asking anything.
+    void _terminar_sesion();
 
     std::unique_ptr<RecepcionUI> recepcion_ui_;
     std::unique_ptr<FinanzasUI> finanzas_ui_;
@@ -175,6 +189,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* area_ = nullptr;
     bool destruida_ = false;
+    bool sesion_cerrada_ = false;
 };
 
 } // namespace quendal

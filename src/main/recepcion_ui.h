@@ -37,7 +37,8 @@ public:
     void mostrar_copias();
 
     // Rooms page: the searchable table of active rooms and its actions.
-    void _mostrar_habitaciones_admin();
+    // `termino`: the search the list starts with.
+    void _mostrar_habitaciones_admin(const QString& termino = {});
     void nueva_habitacion();
     // Both act on the selected row of the rooms page's table.
     void editar_habitacion(ArbolHotel* tabla);

@@ -151,11 +151,16 @@ void RecepcionUI::mostrar_reservas() {
         {"TICKET COMÚN (NO FISCAL)", "#475569", "ticket", "ticketButton",
          [this, elegida] { _abrir_ticket(elegida()); }},
         {"SOLICITAR FACTURA C", "#466b56", "facturacion_solicitar", "facturaButton",
-         [this] { v_.operaciones_ui()._dialog_solicitud_factura(); }},
+         [this, tabla] {
+             // The dialog lets the user pick any stay: no selection, no warning.
+             const auto sel = tabla ? tabla->seleccion() : std::nullopt;
+             v_.operaciones_ui()._dialog_solicitud_factura(sel ? std::optional(sel->toLongLong())
+                                                               : std::nullopt);
+         }},
     };
     auto* botones_w = new QWidget(area);
     auto* grilla = new QGridLayout(botones_w);
-    grilla->setContentsMargins(0, 8, 0, 0);
+    grilla->setContentsMargins(0, 0, 0, 4);
     int n = 0;
     for (const auto& a : acciones) {
         if (!v_._puede(a.permiso))
@@ -179,7 +184,8 @@ void RecepcionUI::mostrar_reservas() {
         ++n;
     }
     grilla->setColumnStretch(3, 1);
-    columna(area)->addWidget(botones_w);
+    // Above the table, in sight without scrolling on the desk's 1366x768.
+    columna(area)->insertWidget(columna(area)->indexOf(arbol->parentWidget()), botones_w);
     columna(area)->addStretch(1);
 }
 

@@ -8,6 +8,7 @@
 #include "hotel_service/hotel_service.h"
 #include "main/arbol_hotel.h"
 #include "utils/errores.h"
+#include "utils/fechas.h"
 #include "utils/texto.h"
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
@@ -66,9 +67,10 @@ void RecepcionUI::mostrar_fuera_servicio() {
                        {"desde", QStringLiteral("Pendiente desde")}},
                       {{"habitacion", 130}, {"piso", 90}, {"motivo", 470}, {"desde", 180}}, 20);
     for (const auto& p : HotelService().listar_pendientes_revision()) {
-        auto* fila = arbol->insertar(QStringLiteral("rev_%1_%2").arg(q(p.origen)).arg(p.id),
-                                     {q(p.numero), q(p.piso), q(p.motivo),
-                                      p.creado_en.empty() ? QStringLiteral("-") : q(p.creado_en)});
+        auto* fila = arbol->insertar(
+            QStringLiteral("rev_%1_%2").arg(q(p.origen)).arg(p.id),
+            {q(p.numero), q(p.piso), q(p.motivo),
+             p.creado_en.empty() ? QStringLiteral("-") : q(momento_desde_db(p.creado_en))});
         fila->setData(0, ROL_HABITACION, QVariant::fromValue<qlonglong>(p.habitacion_id));
     }
     QPointer<ArbolHotel> tabla(arbol);
@@ -82,15 +84,22 @@ void RecepcionUI::mostrar_fuera_servicio() {
             }
         };
     };
+    // The actions go above the table, in sight without scrolling on the desk's
+    // 1366x768.
+    auto* botones_w = new QWidget(area);
+    auto* botones = new QHBoxLayout(botones_w);
+    botones->setContentsMargins(0, 0, 0, 4);
+    botones->setSpacing(10);
+    columna(area)->insertWidget(columna(area)->indexOf(arbol->parentWidget()), botones_w);
     auto* poner = new BotonLegible(
-        area, "compacto",
+        botones_w, "compacto",
         OpcionesBoton("+ PONER EN PENDIENTE DE REVISIÓN").alto(48).ancho(270).fuente(14, true));
     poner->setObjectName("ponerRevisionButton");
     poner->setMinimumWidth(270);
     QObject::connect(poner, &QPushButton::clicked, poner,
                      proteger([this] { form_fuera_servicio(); }));
-    columna(area)->addWidget(poner, 0, Qt::AlignLeft);
-    auto* habilitar = new BotonLegible(area, "compacto",
+    botones->addWidget(poner);
+    auto* habilitar = new BotonLegible(botones_w, "compacto",
                                        OpcionesBoton("✓ Marcar como revisada / habilitar")
                                            .alto(44)
                                            .ancho(300)
@@ -122,7 +131,8 @@ void RecepcionUI::mostrar_fuera_servicio() {
     });
     QObject::connect(habilitar, &QPushButton::clicked, habilitar, liberar);
     QObject::connect(arbol, &QTreeWidget::itemActivated, habilitar, liberar);
-    columna(area)->addWidget(habilitar, 0, Qt::AlignLeft);
+    botones->addWidget(habilitar);
+    botones->addStretch(1);
     columna(area)->addStretch(1);
 }
 

@@ -7,6 +7,7 @@
 #include "main/quendal.h"
 #include "operaciones_ui/campos_operaciones.h"
 #include "operaciones_ui/piezas_operaciones.h"
+#include "utils/fechas.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
@@ -104,8 +105,9 @@ void OperacionesUI::_dialog_cambiar_habitacion(std::optional<std::int64_t> reser
                           static_cast<int>(std::min<std::size_t>(cambios.size(), 3)));
         arbol->setObjectName("cambiosTree");
         for (const CambioHabitacion& c : cambios) {
-            QTreeWidgetItem* fila = arbol->insertar(
-                QString::number(c.id), {q(c.fecha_hora), q(c.anterior), q(c.nueva), q(c.motivo)});
+            QTreeWidgetItem* fila =
+                arbol->insertar(QString::number(c.id), {q(momento_desde_db(c.fecha_hora)),
+                                                        q(c.anterior), q(c.nueva), q(c.motivo)});
             fila->setToolTip(arbol->columna("motivo"), q(c.motivo)); // a long reason in full
         }
     }

@@ -9,6 +9,7 @@
 #include "main/quendal.h"
 #include "operaciones_ui/campos_operaciones.h"
 #include "operaciones_ui/piezas_operaciones.h"
+#include "utils/fechas.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -58,7 +60,7 @@ void OperacionesUI::mostrar_facturacion() {
     for (const SolicitudFactura& s : ops_.solicitudes_factura())
         arbol->insertar(
             QString::number(s.id),
-            {q(s.fecha), q(s.habitacion), q(s.receptor), q(s.documento),
+            {q(momento_desde_db(s.fecha)), q(s.habitacion), q(s.receptor), q(s.documento),
              q(pesos(s.importe_centavos)), q(s.estado),
              s.comprobante_externo.empty() ? QStringLiteral("-") : q(s.comprobante_externo)});
     // Enter or a double click on a request opens its registration.
@@ -79,18 +81,38 @@ void OperacionesUI::mostrar_facturacion() {
     columna(area)->addStretch(1);
 }
 
-void OperacionesUI::_dialog_solicitud_factura() {
+void OperacionesUI::_dialog_solicitud_factura(std::optional<std::int64_t> reserva_id) {
     if (!v_._autorizar("facturacion_solicitar"))
         return;
     std::vector<std::int64_t> ids;
     QStringList etiquetas;
-    for (const ReservaListada& r : HotelService().listar_reservas(true)) {
-        if (r.estado == estado_reserva::CANCELADA)
-            continue;
+    const auto agregar = [&](const auto& r) {
         ids.push_back(r.id);
         etiquetas << QStringLiteral("Hab. ") + q(r.habitacion) + QStringLiteral(" · ") +
                          q(r.nombre + " " + r.apellido) + QStringLiteral(" · ") +
-                         q(r.fecha_entrada);
+                         q(desde_db(r.fecha_entrada));
+    };
+    const HotelService hotel;
+    for (const ReservaListada& r : hotel.listar_reservas(true))
+        if (r.estado != estado_reserva::CANCELADA)
+            agregar(r);
+    // The stay chosen in the list is the one offered first, even when it is
+    // older than the stays listed here.
+    int elegida = 0;
+    if (reserva_id) {
+        const auto it = std::find(ids.begin(), ids.end(), *reserva_id);
+        if (it != ids.end()) {
+            elegida = static_cast<int>(it - ids.begin());
+        } else {
+            const auto r = hotel.obtener_reserva(*reserva_id);
+            if (!r || r->estado == estado_reserva::CANCELADA) {
+                dialogos().advertencia(&v_, QStringLiteral("Facturación"),
+                                       QStringLiteral("Reserva inexistente o cancelada."));
+                return;
+            }
+            agregar(*r);
+            elegida = static_cast<int>(ids.size()) - 1;
+        }
     }
     if (ids.empty()) {
         dialogos().advertencia(&v_, QStringLiteral("Facturación"),
@@ -101,6 +123,7 @@ void OperacionesUI::_dialog_solicitud_factura() {
     d.win->setObjectName("solicitudFacturaDialogo");
     QComboBox* reserva = opcion(d.cuerpo, QStringLiteral("Reserva"), etiquetas);
     reserva->setObjectName("reservaComboBox");
+    reserva->setCurrentIndex(elegida);
     QLineEdit* receptor = entrada(d.cuerpo, QStringLiteral("Nombre / razón social"));
     receptor->setObjectName("receptorLineEdit");
     QLineEdit* documento = entrada(d.cuerpo, QStringLiteral("CUIT / DNI del receptor"));

@@ -42,7 +42,9 @@ public:
 
     // --- Invoice requests ---
     void mostrar_facturacion();
-    void _dialog_solicitud_factura();
+    // Opens on `reserva_id` when given (the stay chosen in the reservation
+    // list), else on the newest stay.
+    void _dialog_solicitud_factura(std::optional<std::int64_t> reserva_id = std::nullopt);
     void _dialog_registrar_factura(std::int64_t solicitud_id);
 
     // --- Room change (from the reservation list and view) ---
@@ -56,8 +58,7 @@ public:
 
 private:
     Quendal& v_;
-    Operaciones ops_;   // stateless; shared by every operations screen
-    QString url_panel_; // the address the panel answers on while it runs
+    Operaciones ops_; // stateless; shared by every operations screen
 };
 
 // The addresses the panel may listen on in this computer: 127.0.0.1 first,

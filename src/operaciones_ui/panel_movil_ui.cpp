@@ -30,6 +30,13 @@ QString texto_estado(bool iniciado, const QString& url) {
                     : QStringLiteral("El panel está detenido.");
 }
 
+// The address the panel answers on while it runs. It outlives the window: a
+// log-out leaves the panel running for the next user's window.
+QString& url_panel() {
+    static QString url;
+    return url;
+}
+
 } // namespace
 
 QStringList direcciones_panel() {
@@ -76,7 +83,7 @@ void OperacionesUI::mostrar_panel_movil() {
     puerto->setMaximumWidth(160);
 
     QHBoxLayout* fila = fila_botones(area);
-    auto* estado = new QLabel(texto_estado(servidor_iniciado(), url_panel_), area);
+    auto* estado = new QLabel(texto_estado(servidor_iniciado(), url_panel()), area);
     estado->setObjectName("estadoPanelLabel");
     estado->setFont(fuente(15, true));
     estado->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -93,12 +100,12 @@ void OperacionesUI::mostrar_panel_movil() {
                     url = crear_servidor(direccion->currentText().trimmed().toStdString(), numero);
                 }))
                 return;
-            url_panel_ = q(url);
+            url_panel() = q(url);
             if (estado_vivo)
-                estado_vivo->setText(texto_estado(true, url_panel_));
+                estado_vivo->setText(texto_estado(true, url_panel()));
             dialogos().informacion(
                 &v_, QStringLiteral("Panel iniciado"),
-                QStringLiteral("Acceso: ") + url_panel_ +
+                QStringLiteral("Acceso: ") + url_panel() +
                     QStringLiteral("\n\nAbrí esta dirección en el navegador del celular "
                                    "conectado a la misma VPN privada."));
         });
@@ -107,7 +114,7 @@ void OperacionesUI::mostrar_panel_movil() {
         [this, estado_vivo] {
             _detener_panel();
             if (estado_vivo)
-                estado_vivo->setText(texto_estado(servidor_iniciado(), url_panel_));
+                estado_vivo->setText(texto_estado(servidor_iniciado(), url_panel()));
         },
         QStringLiteral("#8a3a3a"));
     columna(area)->addWidget(estado);

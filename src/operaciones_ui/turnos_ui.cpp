@@ -46,6 +46,11 @@ QPlainTextEdit* texto_largo(QWidget* padre, int alto, const QString& nombre) {
     return t;
 }
 
+// A stored moment as shown (day/month/year and its time), or "-" when empty.
+QString momento(const std::optional<std::string>& m) {
+    return m && !m->empty() ? q(momento_desde_db(*m)) : QStringLiteral("-");
+}
+
 QString texto_plano(const QPlainTextEdit* t) {
     return t->toPlainText().trimmed();
 }
@@ -78,7 +83,7 @@ void OperacionesUI::mostrar_turnos() {
     if (propio) {
         estado = v_._finance_texto(area,
                                    QStringLiteral("TURNO ABIERTO: ") + q(propio->responsable) +
-                                       QStringLiteral(" · ") + q(propio->inicio),
+                                       QStringLiteral(" · ") + momento(propio->inicio),
                                    18);
         if (v_._puede("turnos_novedades"))
             boton_accion(botones, QStringLiteral("+ Registrar novedad"), "novedadButton", 205, 38,
@@ -146,8 +151,8 @@ void OperacionesUI::mostrar_turnos() {
     poner_exportar(v_, arbol, QStringLiteral("turnos.csv"));
     for (const Turno& t : ops_.turnos_visibles(usuario))
         arbol->insertar(QString::number(t.id),
-                        {q(desde_db(t.fecha_caja)), q(t.responsable), q(t.inicio), o_guion(t.fin),
-                         q(t.estado), o_guion(t.email_enviado)});
+                        {q(desde_db(t.fecha_caja)), q(t.responsable), momento(t.inicio),
+                         momento(t.fin), q(t.estado), momento(t.email_enviado)});
     QPointer<ArbolHotel> tabla(arbol);
     // Enter or a double click on a row shows that shift's figures.
     QObject::connect(arbol, &QTreeWidget::itemActivated, arbol, [this](QTreeWidgetItem* fila, int) {
@@ -353,7 +358,8 @@ void OperacionesUI::ver_turno(std::int64_t turno_id) {
     QStringList cabecera{
         QStringLiteral("Responsable: ") + q(t.responsable) + QStringLiteral(" · Caja del ") +
             q(desde_db(t.fecha_caja)) + QStringLiteral(" · ") + q(t.estado),
-        QStringLiteral("Inicio: ") + q(t.inicio) + QStringLiteral(" · Cierre: ") + o_guion(t.fin),
+        QStringLiteral("Inicio: ") + momento(t.inicio) + QStringLiteral(" · Cierre: ") +
+            momento(t.fin),
         QStringLiteral("Ingresos: ") + q(pesos(resumen.ingresos)) + QStringLiteral(" · Egresos: ") +
             q(pesos(resumen.egresos)) + QStringLiteral(" · Neto: ") +
             q(pesos(resumen.ingresos - resumen.egresos))};
@@ -381,7 +387,7 @@ void OperacionesUI::ver_turno(std::int64_t turno_id) {
     movimientos->setObjectName("movimientosTree");
     for (const Movimiento& m : ops_.movimientos_turno(turno_id))
         movimientos->insertar(QString::number(m.id),
-                              {q(m.fecha_hora), q(m.tipo), q(m.metodo),
+                              {momento(m.fecha_hora), q(m.tipo), q(m.metodo),
                                q(pesos(m.importe_centavos)), q(m.categoria), q(m.descripcion)});
 
     texto_pagina(win, QStringLiteral("Novedades"), 16);
@@ -395,7 +401,7 @@ void OperacionesUI::ver_turno(std::int64_t turno_id) {
     notas->setObjectName("novedadesTree");
     for (const NovedadTurno& n : ops_.novedades(turno_id))
         notas->insertar(QString::number(n.id),
-                        {q(n.creado_en), q(n.categoria),
+                        {momento(n.creado_en), q(n.categoria),
                          n.habitacion.empty() ? QStringLiteral("-") : q(n.habitacion),
                          q(n.detalle).replace('\n', ' ')});
     if (!t.novedades.empty())

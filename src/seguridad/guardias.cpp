@@ -18,7 +18,8 @@ void exigir_turno_propio(const std::optional<Usuario>& actor,
     if (actor->rol == ROL_ADMIN)
         return;
     if (!turno || turno->estado != "ABIERTO" || turno->usuario_id != actor->id)
-        throw ErrorPermiso("El empleado sólo puede operar su turno abierto.");
+        throw ErrorPermiso("El empleado sólo puede operar su turno abierto. Los turnos se abren en "
+                           "TURNOS Y NOVEDADES.");
 }
 
 } // namespace quendal

@@ -113,6 +113,16 @@ std::string desde_db(const std::optional<std::string>& texto) {
     return texto ? desde_db(std::string_view(*texto)) : std::string();
 }
 
+std::string momento_desde_db(std::string_view texto) {
+    std::string r = desde_db(texto);
+    if (texto.size() > 10) {
+        // The user tables put a T between date and time.
+        r += ' ';
+        r += texto.substr(texto[10] == 'T' || texto[10] == ' ' ? 11 : 10);
+    }
+    return r;
+}
+
 std::string ahora_db() {
     return formatear(tm_ahora(), true);
 }

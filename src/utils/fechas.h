@@ -35,6 +35,11 @@ inline std::string desde_db(const std::string& texto) {
     return desde_db(std::string_view(texto));
 }
 
+// Shown form of a stored moment: its date as shown, then its time as stored
+// ("2024-06-20 12:05:30" and "2024-06-20T12:05:30" give "20/06/2024 12:05:30");
+// a stored date gives its date alone; empty for "".
+std::string momento_desde_db(std::string_view texto);
+
 // Shown form of a date ("dd/mm/yyyy").
 std::string a_mostrar(const Fecha& fecha);
 

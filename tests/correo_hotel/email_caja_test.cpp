@@ -38,7 +38,7 @@ protected:
     FinanzasService fin;
 };
 
-TEST_F(EmailCaja, envia_el_informe_de_cierre_con_los_importes_en_pesos_con_punto) {
+TEST_F(EmailCaja, envia_el_informe_de_cierre_con_los_importes_en_pesos_y_la_diferencia) {
     ServidorSmtpPrueba servidor(ModoServidor::starttls, usuario_, CONTRASENA);
     instalar(servidor.puerto(), "STARTTLS");
     guardar_contrasena_smtp(usuario_, CONTRASENA);
@@ -54,9 +54,13 @@ TEST_F(EmailCaja, envia_el_informe_de_cierre_con_los_importes_en_pesos_con_punto
     EXPECT_EQ(texto(mensajes[0]["asunto"]), "Cierre de caja hotel - " + caja.fecha);
     QJsonArray partes = mensajes[0]["partes"].toArray();
     ASSERT_EQ(partes.size(), 2);
+    // Fund $ 100,00 + incomes − expenses, all in cash; $ 100,00 counted.
     EXPECT_EQ(texto(partes[0].toObject()["texto"]), "Cierre de caja " + caja.fecha +
-                                                        "\nIngresos: 1234569.39"
-                                                        "\nEgresos: 10.05"
+                                                        "\nIngresos: $ 1.234.569,39"
+                                                        "\nEgresos: $ 10,05"
+                                                        "\nEfectivo esperado: $ 1.234.659,34"
+                                                        "\nEfectivo contado: $ 100,00"
+                                                        "\nDiferencia: \u2212$ 1.234.559,34"
                                                         "\nFecha de cierre: " +
                                                         *caja.cierre_en + "\nAdjunto cierre PDF.");
     fs::path informe = CIERRES_DIR() / caja.fecha.substr(0, 7) / ("cierre_" + caja.fecha + ".pdf");
@@ -65,7 +69,7 @@ TEST_F(EmailCaja, envia_el_informe_de_cierre_con_los_importes_en_pesos_con_punto
               pruebas::leer_bytes(informe));
 }
 
-TEST_F(EmailCaja, una_caja_sin_movimientos_informa_ceros_con_dos_decimales) {
+TEST_F(EmailCaja, una_caja_sin_movimientos_informa_ceros_y_una_diferencia_nula) {
     ServidorSmtpPrueba servidor(ModoServidor::ssl, usuario_, CONTRASENA);
     instalar(servidor.puerto(), "SSL");
     guardar_contrasena_smtp(usuario_, CONTRASENA);
@@ -75,7 +79,10 @@ TEST_F(EmailCaja, una_caja_sin_movimientos_informa_ceros_con_dos_decimales) {
     auto mensajes = servidor.mensajes();
     ASSERT_EQ(mensajes.size(), 1u);
     std::string cuerpo = texto(mensajes[0]["partes"].toArray()[0].toObject()["texto"]);
-    EXPECT_NE(cuerpo.find("\nIngresos: 0.00\nEgresos: 0.00\n"), std::string::npos) << cuerpo;
+    EXPECT_NE(cuerpo.find("\nIngresos: $ 0,00\nEgresos: $ 0,00\nEfectivo esperado: $ 100,00\n"
+                          "Efectivo contado: $ 100,00\nDiferencia: $ 0,00\n"),
+              std::string::npos)
+        << cuerpo;
 }
 
 TEST_F(EmailCaja, una_caja_abierta_o_inexistente_se_rechaza_sin_escribir_ni_conectarse) {

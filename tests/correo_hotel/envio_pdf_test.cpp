@@ -218,6 +218,9 @@ constexpr const char* NO_CONFIGURADO = "El envío por email todavía no está co
 constexpr const char* SIN_CLAVE = "La contraseña SMTP no está disponible en las credenciales de "
                                   "Windows. Configurala nuevamente.";
 constexpr const char* SIN_ARCHIVO = "No existe el archivo para adjuntar: {ruta}";
+// The refusal names the accepted modes.
+constexpr const char* SEGURIDAD_INCORRECTA =
+    "Seguridad SMTP incorrecta. Los valores aceptados son STARTTLS y SSL.";
 
 void PrintTo(const CasoRechazo& c, std::ostream* os) {
     *os << c.nombre;
@@ -273,9 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRechazo{"sin_archivo_y_seguridad_incorrecta", "a@hotel.test", "1", true,
                                   "TLS", Adjunto::falta, Tipo::archivo, SIN_ARCHIVO},
                       CasoRechazo{"seguridad_incorrecta", "a@hotel.test", "1", true, "TLS",
-                                  Adjunto::existe, Tipo::validacion, "Seguridad SMTP incorrecta."},
+                                  Adjunto::existe, Tipo::validacion, SEGURIDAD_INCORRECTA},
                       CasoRechazo{"seguridad_en_minusculas", "a@hotel.test", "1", true, "starttls",
-                                  Adjunto::existe, Tipo::validacion, "Seguridad SMTP incorrecta."}),
+                                  Adjunto::existe, Tipo::validacion, SEGURIDAD_INCORRECTA}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 } // namespace

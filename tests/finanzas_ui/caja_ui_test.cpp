@@ -53,7 +53,7 @@ TEST_F(CajaUI, la_jornada_completa_abre_registra_resume_y_cierra_con_diferencia)
     escribir(abrir, "fondoLineEdit", "15000");
     pulsar(abrir, "accionButton");
     EXPECT_EQ(ventana("abrirCajaDialogo"), nullptr);
-    EXPECT_EQ(etiqueta(v.area(), "cajaEncabezadoLabel"), "Caja 2024-06-20  ·  ABIERTA");
+    EXPECT_EQ(etiqueta(v.area(), "cajaEncabezadoLabel"), "Caja 20/06/2024  ·  ABIERTA");
     EXPECT_EQ(etiqueta(v.area(), "fondoLabel"), "$ 15.000,00");
     // No shift is open: the box takes movements anyway and says so.
     EXPECT_NE(v.area()->findChild<QPushButton*>("abrirTurnoButton"), nullptr);
@@ -118,7 +118,7 @@ TEST_F(CajaUI, la_jornada_completa_abre_registra_resume_y_cierra_con_diferencia)
     ASSERT_FALSE(copias.empty());
     EXPECT_EQ(copias.front().motivo, MOTIVO_CIERRE);
     EXPECT_TRUE(copias.front().verificada());
-    EXPECT_EQ(etiqueta(v.area(), "cajaEncabezadoLabel"), "Caja 2024-06-20  ·  CERRADA");
+    EXPECT_EQ(etiqueta(v.area(), "cajaEncabezadoLabel"), "Caja 20/06/2024  ·  CERRADA");
     EXPECT_EQ(etiqueta(v.area(), "contadoLabel"),
               "Efectivo contado: $ 16.695,00 | Diferencia: \u2212$ 5,00");
     EXPECT_EQ(v.area()->findChild<QPushButton*>("cerrarCajaButton"), nullptr);
@@ -279,7 +279,7 @@ TEST_F(CajaUI, el_empleado_ve_solo_los_movimientos_de_su_turno_abierto) {
     Operaciones().abrir_turno("Ana", ana.id);
     pagina();
     EXPECT_EQ(etiqueta(v.area(), "turnoEncabezadoLabel"),
-              "Turno en curso: Ana · 2024-06-20 12:00:00");
+              "Turno en curso: Ana · 20/06/2024 12:00:00");
     EXPECT_EQ(etiqueta(v.area(), "turnoTotalesLabel"), "Ingresos: $ 0,00   Egresos: $ 0,00");
     EXPECT_TRUE(filas(v.area()->findChild<ArbolHotel*>("movimientosTree")).empty());
     movimiento(v, "INGRESO", "300", "Efectivo", "Cochera");

@@ -38,8 +38,8 @@ TEST_F(CierresUI, el_resumen_mensual_separa_los_meses_y_las_cajas_muestran_sus_c
     auto* cajas = v.area()->findChild<ArbolHotel*>("cajasTree");
     EXPECT_EQ(filas(cajas),
               (std::vector<std::string>{
-                  "2024-06-01 | ABIERTA | $ 1.234,56 | $ 2.000,00 | \u2212$ 265,44 | \u2014",
-                  "2024-05-31 | CERRADA | $ 700,00 | $ 200,50 | $ 1.700,00 | $ 0,00"}));
+                  "01/06/2024 | ABIERTA | $ 1.234,56 | $ 2.000,00 | \u2212$ 265,44 | \u2014",
+                  "31/05/2024 | CERRADA | $ 700,00 | $ 200,50 | $ 1.700,00 | $ 0,00"}));
 
     // Without a selection, and for a box still open.
     pulsar(v.area(), "verPdfButton");

@@ -77,7 +77,7 @@ TEST_F(ComprasUI, una_compra_de_cien_se_paga_cuarenta_y_sesenta_y_no_un_centavo_
     EXPECT_EQ(v.titulo(), "Compras y gastos");
     auto* tabla = v.area()->findChild<ArbolHotel*>("comprasTree");
     EXPECT_EQ(filas(tabla), (std::vector<std::string>{
-                                "2024-06-20 12:00 | Lavadero Sur | Sábanas | $ 100,00 | $ 40,00 | "
+                                "20/06/2024 12:00 | Lavadero Sur | Sábanas | $ 100,00 | $ 40,00 | "
                                 "$ 60,00"}));
 
     // Paid from the pending-accounts page: the rest is offered.
@@ -104,7 +104,7 @@ TEST_F(ComprasUI, una_compra_de_cien_se_paga_cuarenta_y_sesenta_y_no_un_centavo_
     EXPECT_EQ(dialogo("pagarCompraDialogo"), nullptr);
     EXPECT_EQ(v.titulo(), "Compras y gastos"); // always back to the purchases
     EXPECT_EQ(filas(v.area()->findChild<ArbolHotel*>("comprasTree")),
-              (std::vector<std::string>{"2024-06-20 12:00 | Lavadero Sur | Sábanas | $ 100,00 | "
+              (std::vector<std::string>{"20/06/2024 12:00 | Lavadero Sur | Sábanas | $ 100,00 | "
                                         "$ 100,00 | $ 0,00"}));
     v.mostrar_pendientes_financieros();
     EXPECT_TRUE(filas(v.area()->findChild<ArbolHotel*>("comprasPendientesTree")).empty());

@@ -43,7 +43,7 @@ TEST_F(PagosReservaUI, se_cobra_el_saldo_exacto_y_un_centavo_de_mas_se_rechaza) 
               "Total: $ 10.000,00   |   Pagado neto: $ 2.000,00\nSALDO PENDIENTE: $ 8.000,00");
     EXPECT_EQ(lineas(w),
               (std::vector<std::string>{
-                  "2024-06-20 12:00:00   +$ 2.000,00   ·   Efectivo   ·   Seña al reservar"}));
+                  "20/06/2024 12:00:00   +$ 2.000,00   ·   Efectivo   ·   Seña al reservar"}));
     EXPECT_EQ(hijo<QLineEdit>(w, "cobroLineEdit")->text(), "8000,00");
     EXPECT_EQ(hijo<QComboBox>(w, "metodoComboBox")->currentText(), "Efectivo");
 
@@ -66,7 +66,7 @@ TEST_F(PagosReservaUI, se_cobra_el_saldo_exacto_y_un_centavo_de_mas_se_rechaza) 
               "Total: $ 10.000,00   |   Pagado neto: $ 10.000,00\nSALDO PENDIENTE: $ 0,00");
     EXPECT_EQ(nueva->findChild<QLineEdit*>("cobroLineEdit"), nullptr); // nothing left to pay
     EXPECT_EQ(lineas(nueva).back(),
-              "2024-06-20 12:00:00   +$ 8.000,00   ·   Transferencia   ·   Cobro de saldo");
+              "20/06/2024 12:00:00   +$ 8.000,00   ·   Transferencia   ·   Cobro de saldo");
     const auto movs = finanzas_.movimientos(finanzas_.caja_hoy()->id);
     EXPECT_EQ(movs.back().importe_centavos, 800000);
     EXPECT_EQ(movs.back().reserva_id, r);
@@ -95,8 +95,8 @@ TEST_F(PagosReservaUI, la_devolucion_parcial_figura_con_signo_menos_y_no_supera_
               "Total: $ 5.000,00   |   Pagado neto: $ 2.000,00\nSALDO PENDIENTE: $ 3.000,00");
     EXPECT_EQ(lineas(w),
               (std::vector<std::string>{
-                  "2024-06-20 12:00:00   +$ 3.000,00   ·   Efectivo   ·   Seña al reservar",
-                  "2024-06-20 12:00:00   \u2212$ 1.000,00   ·   Efectivo   ·   Devolución por "
+                  "20/06/2024 12:00:00   +$ 3.000,00   ·   Efectivo   ·   Seña al reservar",
+                  "20/06/2024 12:00:00   \u2212$ 1.000,00   ·   Efectivo   ·   Devolución por "
                   "cancelación"}));
     // A cancelled stay shows only its figures and its movements.
     EXPECT_EQ(w->findChild<QLineEdit*>("cobroLineEdit"), nullptr);
@@ -218,7 +218,7 @@ TEST_F(CargosEnCobros, los_cargos_del_panel_se_ven_y_el_escritorio_agrega_y_quit
     EXPECT_EQ(etiqueta(w, "cuentaLabel"),
               "Total: $ 1.015,00   |   Pagado neto: $ 0,00\nSALDO PENDIENTE: $ 1.015,00");
     EXPECT_EQ(cargos(w), (std::vector<std::string>{
-                             "2024-06-20 12:00:00   $ 15,00   ·   Panel celular   ·   Frigobar"}));
+                             "20/06/2024 12:00:00   $ 15,00   ·   Panel celular   ·   Frigobar"}));
 
     // Added with its concept: the total rises and the audit names the desk.
     escribir(w, "cargoConceptoLineEdit", "  Lavandería ");
@@ -232,8 +232,8 @@ TEST_F(CargosEnCobros, los_cargos_del_panel_se_ven_y_el_escritorio_agrega_y_quit
               "Total: $ 1.265,50   |   Pagado neto: $ 0,00\nSALDO PENDIENTE: $ 1.265,50");
     EXPECT_EQ(cargos(nueva),
               (std::vector<std::string>{
-                  "2024-06-20 12:00:00   $ 15,00   ·   Panel celular   ·   Frigobar",
-                  "2024-06-20 12:00:00   $ 250,50   ·   Escritorio   ·   Lavandería"}));
+                  "20/06/2024 12:00:00   $ 15,00   ·   Panel celular   ·   Frigobar",
+                  "20/06/2024 12:00:00   $ 250,50   ·   Escritorio   ·   Lavandería"}));
     const auto lista = Operaciones().listar_cargos(r);
     ASSERT_EQ(lista.size(), 2u);
     EXPECT_EQ(lista[1].origen, "ESCRITORIO");
@@ -270,7 +270,7 @@ TEST_F(CargosEnCobros, los_cargos_del_panel_se_ven_y_el_escritorio_agrega_y_quit
     ASSERT_NE(pagos(), nullptr);
     EXPECT_EQ(cargos(pagos()),
               (std::vector<std::string>{
-                  "2024-06-20 12:00:00   $ 250,50   ·   Escritorio   ·   Lavandería"}));
+                  "20/06/2024 12:00:00   $ 250,50   ·   Escritorio   ·   Lavandería"}));
     EXPECT_EQ(finanzas_.balance_reserva(r).total, 125050);
     EXPECT_EQ(auditoria(r).back(), "QUITAR_CARGO_ESCRITORIO Frigobar 1500");
 }

@@ -140,7 +140,8 @@ TEST_F(EstadoDia, el_resumen_cuenta_una_habitacion_en_cada_estado) {
     for (const auto& h : hotel.habitaciones_hoy())
         codigos.push_back(h.estado.codigo);
     EXPECT_EQ(codigos, esperados);
-    EXPECT_EQ(hotel.resumen_hoy(), (ResumenHoy{6, 3, 1, 1, 1, 1}));
+    // The stay due today has not arrived yet: one still to come.
+    EXPECT_EQ(hotel.resumen_hoy(), (ResumenHoy{6, 3, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(EstadoDia, el_mapa_entero_da_a_cada_habitacion_el_mismo_estado_que_por_separado) {
@@ -217,6 +218,23 @@ TEST_F(EstadoDia, las_llegadas_de_hoy_cuentan_ingresos_registrados_hoy_aunque_ya
     EXPECT_EQ(r.reservadas_hoy, 2);
     EXPECT_EQ(r.ocupadas, 3);
     EXPECT_EQ(r.disponibles, 1);
+}
+
+TEST_F(EstadoDia, por_llegar_hoy_cuenta_las_reservas_de_hoy_todavia_sin_ingreso) {
+    fijar_hoy("2026-03-10");
+    const auto a = habitacion("101");
+    const auto b = habitacion("102");
+    const auto c = habitacion("103");
+    const auto d = habitacion("104");
+    reservar(a, "2026-03-10", "2026-03-12");                         // due today: counts
+    reservar(b, "2026-03-10", "2026-03-11");                         // due today: counts
+    hotel.checkin(reservar(c, "2026-03-10", "2026-03-12"));          // already in
+    hotel.cancelar_reserva(reservar(d, "2026-03-10", "2026-03-11")); // cancelled
+    reservar(d, "2026-03-09", "2026-03-10");                         // was due yesterday
+    reservar(d, "2026-03-11", "2026-03-12");                         // due tomorrow
+    const auto r = hotel.resumen_hoy();
+    EXPECT_EQ(r.por_llegar_hoy, 2);
+    EXPECT_EQ(r.reservadas_hoy, 1);
 }
 
 TEST_F(EstadoDia, solo_la_revision_con_llegada_hoy_pide_preparar_la_habitacion) {

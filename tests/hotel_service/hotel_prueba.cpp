@@ -35,7 +35,8 @@ void PrintTo(const EstadoHabitacion& e, std::ostream* os) {
 void PrintTo(const ResumenHoy& r, std::ostream* os) {
     *os << "{total " << r.total << ", disponibles " << r.disponibles << ", ocupadas " << r.ocupadas
         << ", reservadas_hoy " << r.reservadas_hoy << ", proximas " << r.proximas
-        << ", pendientes_revision " << r.pendientes_revision << "}";
+        << ", pendientes_revision " << r.pendientes_revision << ", por_llegar_hoy "
+        << r.por_llegar_hoy << "}";
 }
 
 void PrintTo(const ProximaReserva& p, std::ostream* os) {

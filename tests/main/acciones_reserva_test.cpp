@@ -336,7 +336,8 @@ TEST_F(AccionesDesdeElMapa, sin_turno_propio_no_se_reserva_ni_se_hace_check_in_p
         std::set<std::string>{"reservas_ver", "reservas_crear", "reservas_editar", "checkin"});
     Quendal v(e);
     const Mostrado turno{"advertencia", "Turno necesario",
-                         "El empleado sólo puede operar su turno abierto."};
+                         "El empleado sólo puede operar su turno abierto. Los turnos se abren en "
+                         "TURNOS Y NOVEDADES."};
     v.recepcion_ui().form_reserva();
     v.recepcion_ui()._accion_checkin(r);
     EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{turno, turno}));
@@ -517,8 +518,8 @@ TEST_F(SalidaConSaldo, la_vista_de_la_reserva_lista_los_cargos_con_su_origen) {
     EXPECT_TRUE(texto.contains("Total de estadía: $ 1.017,50\nPagado neto: $ 300,00\n"
                                "Saldo pendiente: $ 717,50\n"
                                "Cargos adicionales (incluidos en el total):\n"
-                               "• Frigobar · $ 15,00 · Panel celular · 2024-06-20 12:00:00\n"
-                               "• Lavandería · $ 2,50 · Escritorio · 2024-06-20 12:00:00\n\n"
+                               "• Frigobar · $ 15,00 · Panel celular · 20/06/2024 12:00:00\n"
+                               "• Lavandería · $ 2,50 · Escritorio · 20/06/2024 12:00:00\n\n"
                                "Observaciones: -"))
         << texto.toStdString();
 }

@@ -245,7 +245,7 @@ TEST_F(Exportar, una_cifra_que_falta_queda_vacia_y_los_enteros_son_numeros) {
               (std::vector<std::string>{"Fecha", "Estado", "Ingresos ($)", "Egresos ($)",
                                         "Efectivo esperado ($)", "Diferencia ($)"}));
     EXPECT_EQ(cierres[1],
-              (std::vector<std::string>{"2024-06-20", "ABIERTA", "0,00", "0,00", "1000,00", ""}));
+              (std::vector<std::string>{"20/06/2024", "ABIERTA", "0,00", "0,00", "1000,00", ""}));
 
     v.mostrar_reservas();
     const auto ruta_reservas = carpeta_.ruta() / "reservas.csv";

@@ -97,6 +97,35 @@ TEST_F(Mapa, el_resumen_los_pisos_y_la_alerta_de_revision_salen_del_dia) {
                               "Hab. PB2 · Fabio Sosa");
 }
 
+TEST_F(Mapa, junto_a_las_llegadas_de_hoy_muestra_las_que_faltan_llegar) {
+    hotel_completo(); // due today: Bruno (103) and Fabio (PB2); Ana already in
+    const auto cancelada = reservar(habitacion("105"), 0, 1, "Gala Paz");
+    hotel_.cancelar_reserva(cancelada);
+    struct Caso {
+        const char* paso;
+        const char* llegadas;
+        const char* por_llegar;
+    };
+    const auto leer = [](const Quendal& v, const char* nombre) {
+        auto* l = v.area()->findChild<QLabel*>(nombre);
+        return l ? l->text().toStdString() : std::string("(sin etiqueta)");
+    };
+    const auto bruno = hotel_.listar_reservas(false, "Bruno").front().id;
+    for (const Caso& c : {Caso{"antes", "1", "Por llegar hoy: 2"},
+                          Caso{"Bruno ingresa", "2", "Por llegar hoy: 1"}}) {
+        SCOPED_TRACE(c.paso);
+        if (std::string_view(c.paso) == "Bruno ingresa")
+            hotel_.checkin(bruno);
+        Quendal v(duenio_);
+        EXPECT_EQ(leer(v, "resumenLlegadasLabel"), c.llegadas);
+        EXPECT_EQ(leer(v, "resumenPorLlegarLabel"), c.por_llegar);
+        // In the same card as "Llegadas hoy".
+        auto* tarjeta = v.area()->findChild<QWidget*>("resumenLlegadasFrame");
+        ASSERT_NE(tarjeta, nullptr);
+        EXPECT_NE(tarjeta->findChild<QLabel*>("resumenPorLlegarLabel"), nullptr);
+    }
+}
+
 TEST_F(Mapa, sin_habitaciones_el_resumen_queda_en_cero_y_lo_dice) {
     Quendal v(duenio_);
     EXPECT_EQ(v.area()->findChild<QLabel*>("resumenTotalLabel")->text(), "0");

@@ -508,7 +508,7 @@ TEST_F(Paginas, el_historial_busca_sin_acentos_y_abre_el_detalle_de_la_fila) {
     v.mostrar_historial();
     ASSERT_EQ(v.titulo(), "Historial");
     EXPECT_EQ(columna(v, 1), (QStringList{"Bruno Castro", "Ana García"}));
-    EXPECT_EQ(columna(v, 6), (QStringList{dia(4).c_str() + QString(" 10:00:00"), "-"}));
+    EXPECT_EQ(columna(v, 6), (QStringList{"24/06/2024 10:00:00", "-"}));
     EXPECT_EQ(columna(v, 5), (QStringList{"FINALIZADA", "CANCELADA"}));
     buscar(v.area(), "GARCIA");
     EXPECT_EQ(columna(v, 1), QStringList{"Ana García"});

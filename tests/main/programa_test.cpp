@@ -7,7 +7,10 @@
 #include "inicio_sesion/ventana_inicio_sesion.h"
 #include "main/quendal.h"
 #include "main/recepcion_ui.h"
+#include "panel_movil/clave_panel.h"
+#include "panel_movil/servidor_panel.h"
 #include "rutas/rutas.h"
+#include "seguridad/usuarios.h"
 #include "soporte/archivo.h"
 #include "soporte/base_temporal.h"
 #include "soporte/cuentas_prueba.h"
@@ -16,6 +19,7 @@
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -270,6 +274,95 @@ TEST(Programa, el_primer_dia_de_un_hotel_nuevo_de_punta_a_punta) {
     EXPECT_EQ(dialogos.mostrados(),
               (std::vector<pruebas::Mostrado>{
                   {"informacion", "Reserva", "Reserva creada correctamente."}}));
+}
+
+} // namespace
+
+namespace {
+
+// Sidebar buttons of a main window, by name, in their order.
+QStringList barra_lateral(const Quendal& q) {
+    QStringList r;
+    if (auto* lista = q.findChild<QWidget*>("navegacion"))
+        for (auto* b : lista->findChildren<QPushButton*>())
+            r << b->objectName();
+    return r;
+}
+
+// At a change of shift the owner logs out (leaving today's box open) and an
+// employee logs in: the sidebar is hers, the phone panel still serves, and
+// closing her window ends the program and the panel.
+TEST(Programa, cerrar_sesion_vuelve_al_ingreso_y_el_siguiente_usuario_entra_con_su_barra) {
+    CarpetaTemporal tmp;
+    DialogosGuion dialogos;
+    QStringList barra_duenia, barra_empleada;
+    QString quien;
+    bool panel_tras_cancelar = false, panel_en_el_segundo_ingreso = false,
+         panel_con_la_empleada = false, sigue_tras_cancelar = false;
+    int ingresos = 0;
+    Vigia vigia;
+    const auto llenar = [](VentanaInicioSesion& v, const char* campo, const QString& texto) {
+        if (auto* e = v.findChild<QLineEdit*>(campo))
+            e->setText(texto);
+    };
+    vigia.cuando_aparezca<VentanaInicioSesion>([&](VentanaInicioSesion& v) {
+        ++ingresos;
+        llenar(v, "nombreLineEdit", "Marta");
+        llenar(v, "usuarioLineEdit", "marta");
+        llenar(v, "claveLineEdit", pruebas::CLAVE_PRUEBA);
+        llenar(v, "repetirLineEdit", pruebas::CLAVE_PRUEBA);
+        v.ingresar();
+    });
+    vigia.cuando_aparezca<Quendal>([&](Quendal& q) {
+        barra_duenia = barra_lateral(q);
+        crear_usuario("ana", "Ana Gómez", pruebas::CLAVE_PRUEBA, ROL_EMPLEADO, q.usuario);
+        configurar_clave("clave-del-panel-12");
+        crear_servidor("127.0.0.1", 0);
+        FinanzasService().abrir_caja(std::int64_t{0});
+        auto* salir = q.findChild<QPushButton*>("cerrarSesionButton");
+        ASSERT_NE(salir, nullptr);
+        // Cancel keeps the owner in.
+        dialogos.responder(Respuesta::cancelar);
+        salir->click();
+        sigue_tras_cancelar = q.isVisible() && !q.sesion_cerrada();
+        panel_tras_cancelar = servidor_iniciado();
+        // The next login, then the employee's window.
+        vigia.cuando_aparezca<VentanaInicioSesion>([&](VentanaInicioSesion& v) {
+            ++ingresos;
+            panel_en_el_segundo_ingreso = servidor_iniciado();
+            EXPECT_FALSE(v.primer_uso());
+            llenar(v, "usuarioLineEdit", "ana");
+            llenar(v, "claveLineEdit", pruebas::CLAVE_PRUEBA);
+            v.ingresar();
+        });
+        vigia.cuando_aparezca<Quendal>([&](Quendal& q2) {
+            barra_empleada = barra_lateral(q2);
+            quien = q2.findChild<QLabel*>("usuarioLabel")->text();
+            panel_con_la_empleada = servidor_iniciado();
+            q2.close(); // she may not close the box: nothing to ask
+        });
+        // Leave the box open and log out.
+        dialogos.responder(Respuesta::no);
+        salir->click();
+    });
+    EXPECT_EQ(ejecutar(tmp.ruta()), 0);
+    EXPECT_EQ(ingresos, 2);
+    EXPECT_TRUE(sigue_tras_cancelar);
+    EXPECT_TRUE(panel_tras_cancelar);
+    EXPECT_TRUE(panel_en_el_segundo_ingreso);
+    EXPECT_TRUE(panel_con_la_empleada);
+    EXPECT_FALSE(servidor_iniciado()); // the program's end stops it
+    EXPECT_TRUE(barra_duenia.contains("usuariosButton"));
+    EXPECT_FALSE(barra_empleada.isEmpty());
+    EXPECT_FALSE(barra_empleada.contains("usuariosButton"));
+    EXPECT_NE(barra_empleada, barra_duenia);
+    EXPECT_EQ(quien, "Ana Gómez · EMPLEADO");
+    ASSERT_EQ(dialogos.mostrados().size(), 2u); // the box question, asked twice
+    for (const auto& m : dialogos.mostrados()) {
+        EXPECT_EQ(m.tipo, "si_no_cancelar");
+        EXPECT_EQ(m.titulo, "Caja del día aún abierta");
+    }
+    EXPECT_EQ(FinanzasService().caja_hoy()->estado, "ABIERTA");
 }
 
 } // namespace

@@ -243,7 +243,8 @@ TEST_F(VentanaPrincipal, las_operaciones_de_turno_piden_el_turno_propio_abierto_
     const Usuario beto = pruebas::crear_empleado(duenio_, "beto", permisos);
     FinanzasService().abrir_caja("1000");
     const Mostrado turno_necesario{"advertencia", "Turno necesario",
-                                   "El empleado sólo puede operar su turno abierto."};
+                                   "El empleado sólo puede operar su turno abierto. Los turnos se "
+                                   "abren en TURNOS Y NOVEDADES."};
     // The movement dialog, when it opens; closed again at once.
     auto dialogo_abierto = [] {
         for (QWidget* w : QApplication::topLevelWidgets())

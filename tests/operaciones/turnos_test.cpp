@@ -15,7 +15,8 @@ using namespace quendal::pruebas;
 namespace {
 
 const char* const SIN_CAJA = "Primero debe abrir la caja del día para registrar cobros o pagos.";
-const char* const AJENO = "El empleado sólo puede operar su turno abierto.";
+const char* const AJENO =
+    "El empleado sólo puede operar su turno abierto. Los turnos se abren en TURNOS Y NOVEDADES.";
 
 // The message of the refusal or error `f` raises, prefixed by its kind.
 std::string rechazo(const std::function<void()>& f) {

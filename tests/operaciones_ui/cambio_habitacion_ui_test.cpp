@@ -95,7 +95,7 @@ TEST_F(CambioHabitacionUI, un_huesped_alojado_se_muda_y_el_cambio_queda_en_su_hi
     EXPECT_TRUE(
         vista->findChild<QPlainTextEdit*>("detalleTextEdit")
             ->toPlainText()
-            .contains("2024-06-20 12:00:00: Hab. 101 → Hab. 102\nMotivo: Ruido en la calle"));
+            .contains("20/06/2024 12:00:00: Hab. 101 → Hab. 102\nMotivo: Ruido en la calle"));
     pulsar(vista, "cambiarHabitacionButton");
     d = dialogo();
     ASSERT_NE(d, nullptr);
@@ -106,7 +106,7 @@ TEST_F(CambioHabitacionUI, un_huesped_alojado_se_muda_y_el_cambio_queda_en_su_hi
     QStringList celdas;
     for (int c = 0; c < 4; ++c)
         celdas << cambios->topLevelItem(0)->text(c);
-    EXPECT_EQ(celdas, (QStringList{"2024-06-20 12:00:00", "101", "102", "Ruido en la calle"}));
+    EXPECT_EQ(celdas, (QStringList{"20/06/2024 12:00:00", "101", "102", "Ruido en la calle"}));
 }
 
 TEST_F(CambioHabitacionUI,

@@ -3,6 +3,7 @@
 #include "operaciones/operaciones.h"
 #include "operaciones_ui/operaciones_ui.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -61,7 +62,7 @@ TEST_F(FacturacionUI, una_factura_se_pide_desde_las_reservas_y_se_registra_emiti
     ASSERT_NE(d, nullptr);
     auto* reserva = d->findChild<QComboBox*>("reservaComboBox");
     ASSERT_EQ(reserva->count(), 1); // the cancelled stay is left out
-    EXPECT_EQ(reserva->itemText(0), "Hab. 101 · Ana Pérez · 2024-06-20");
+    EXPECT_EQ(reserva->itemText(0), "Hab. 101 · Ana Pérez · 20/06/2024");
     pedir(d, "  ", "20-1");
     EXPECT_EQ(dialogos_.mostrados(),
               (std::vector<Mostrado>{
@@ -78,7 +79,7 @@ TEST_F(FacturacionUI, una_factura_se_pide_desde_las_reservas_y_se_registra_emiti
                    "Se guardó la solicitud de factura N° " + std::to_string(id) +
                        ". Queda pendiente hasta registrar el comprobante emitido en ARCA."}}));
     EXPECT_EQ(v.titulo(), "Solicitudes de factura");
-    EXPECT_EQ(fila(v.area(), 0), (QStringList{"2024-06-20 12:00:00", "101", "Pérez SRL",
+    EXPECT_EQ(fila(v.area(), 0), (QStringList{"20/06/2024 12:00:00", "101", "Pérez SRL",
                                               "30-12345678-9", "$ 1.000,00", "PENDIENTE", "-"}));
     const auto s = ops_.solicitudes_factura().front();
     EXPECT_EQ(s.reserva_id, r);
@@ -138,6 +139,54 @@ TEST_F(FacturacionUI, quien_solo_solicita_vuelve_a_las_reservas_y_sin_reservas_s
     ASSERT_EQ(dialogos_.mostrados().size(), 1u);
     EXPECT_EQ(dialogos_.mostrados()[0].titulo, "Acceso restringido");
     EXPECT_EQ(ventana("registrarFacturaDialogo"), nullptr);
+}
+
+TEST_F(FacturacionUI, la_solicitud_abre_con_la_estadia_elegida_en_la_lista) {
+    const auto ana = reservar(h101_, 0, 2, "Ana Pérez", 50000);
+    reservar(h102_, 1, 3, "Carla Gómez", 80000); // newest check-in: listed first
+    const auto bruno = reservar(h102_, 4, 5, "Bruno Díaz");
+    hotel_.cancelar_reserva(bruno);
+    Quendal v(duenio_);
+    v.mostrar_reservas();
+    auto* lista = v.area()->findChild<QTreeWidget*>();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->topLevelItemCount(), 2);
+    const auto abrir_con_fila = [&](int fila) -> QString {
+        lista->setCurrentItem(fila < 0 ? nullptr : lista->topLevelItem(fila));
+        if (fila < 0)
+            lista->clearSelection();
+        pulsar(v.area(), "facturaButton");
+        QWidget* d = ventana("solicitudFacturaDialogo");
+        if (!d)
+            return {};
+        const QString elegida = d->findChild<QComboBox*>("reservaComboBox")->currentText();
+        static_cast<ToplevelSeguro*>(d)->destroy();
+        procesar_eventos();
+        return elegida;
+    };
+    EXPECT_EQ(abrir_con_fila(1), "Hab. 101 · Ana Pérez · 20/06/2024"); // the second stay
+    EXPECT_EQ(abrir_con_fila(0), "Hab. 102 · Carla Gómez · 21/06/2024");
+    // Nothing chosen: the newest stay, with no warning (the dialog lets the user pick).
+    EXPECT_EQ(abrir_con_fila(-1), "Hab. 102 · Carla Gómez · 21/06/2024");
+    EXPECT_TRUE(dialogos_.mostrados().empty());
+
+    // A cancelled stay, shown with the closed ones, cannot be invoiced.
+    v.area()->findChild<QCheckBox*>("incluirCerradasCheckBox")->setChecked(true);
+    ASSERT_EQ(lista->topLevelItemCount(), 3);
+    ASSERT_EQ(lista->topLevelItem(0)->text(1), "Bruno Díaz");
+    EXPECT_EQ(abrir_con_fila(0), QString());
+    EXPECT_EQ(dialogos_.mostrados(), (std::vector<Mostrado>{{"advertencia", "Facturación",
+                                                             "Reserva inexistente o cancelada."}}));
+
+    // The request is saved for the stay shown.
+    dialogos_.olvidar();
+    lista->setCurrentItem(lista->topLevelItem(2));
+    pulsar(v.area(), "facturaButton");
+    QWidget* d = ventana("solicitudFacturaDialogo");
+    ASSERT_NE(d, nullptr);
+    pedir(d, "Ana Pérez", "27111222");
+    ASSERT_EQ(ops_.solicitudes_factura().size(), 1u);
+    EXPECT_EQ(ops_.solicitudes_factura().front().reserva_id, ana);
 }
 
 } // namespace

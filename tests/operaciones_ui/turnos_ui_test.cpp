@@ -103,7 +103,7 @@ TEST_F(TurnosUI, una_empleada_abre_su_turno_cobra_anota_cierra_y_el_informe_list
 
     abrir_turno(v, "  Ana Gómez ");
     EXPECT_EQ(texto(v.area(), "estadoTurnoLabel"),
-              "TURNO ABIERTO: Ana Gómez · 2024-06-20 12:00:00");
+              "TURNO ABIERTO: Ana Gómez · 20/06/2024 12:00:00");
 
     // A stay booked with a deposit through the reservation form.
     v.recepcion_ui().form_reserva();
@@ -200,7 +200,7 @@ TEST_F(TurnosUI, la_pagina_ofrece_lo_que_corresponde_a_la_caja_y_al_turno_de_cad
          "No tenés un turno abierto. Abrí tu turno para empezar.",
          {"abrirTurnoButton"}},
         {"turno propio", [&] { ops_.abrir_turno("Ana", ana.id); }, &ana,
-         "TURNO ABIERTO: Ana · 2024-06-20 12:00:00", de_turno},
+         "TURNO ABIERTO: Ana · 20/06/2024 12:00:00", de_turno},
         {"turno ajeno",
          [] {},
          &beto,
@@ -208,7 +208,7 @@ TEST_F(TurnosUI, la_pagina_ofrece_lo_que_corresponde_a_la_caja_y_al_turno_de_cad
          "comenzar.",
          {}},
         {"el dueño opera el turno ajeno", [] {}, &duenio_,
-         "TURNO ABIERTO: Ana · 2024-06-20 12:00:00", de_turno},
+         "TURNO ABIERTO: Ana · 20/06/2024 12:00:00", de_turno},
         {"caja cerrada",
          [&] {
              ops_.cerrar_turno("", duenio_);
@@ -274,8 +274,8 @@ TEST_F(TurnosUI, sin_historico_se_ve_solo_el_turno_propio_abierto_y_ningun_infor
     QStringList celdas;
     for (int c = 0; c < 6; ++c)
         celdas << fila->text(c);
-    EXPECT_EQ(celdas, (QStringList{"20/06/2024", "Ana mañana", "2024-06-20 12:00:00",
-                                   "2024-06-20 12:00:00", "CERRADO", "-"}));
+    EXPECT_EQ(celdas, (QStringList{"20/06/2024", "Ana mañana", "20/06/2024 12:00:00",
+                                   "20/06/2024 12:00:00", "CERRADO", "-"}));
 }
 
 TEST_F(TurnosUI, otra_empleada_no_anota_ni_cierra_el_turno_ajeno_y_el_duenio_si) {
@@ -440,7 +440,7 @@ TEST_F(TurnosUI, el_resumen_del_turno_muestra_sus_cifras_movimientos_y_novedades
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Turno N° %1").arg(id));
     EXPECT_EQ(texto(w, "resumenLabel"),
               "Responsable: Ana · Caja del 20/06/2024 · ABIERTO\n"
-              "Inicio: 2024-06-20 12:00:00 · Cierre: -\n"
+              "Inicio: 20/06/2024 12:00:00 · Cierre: -\n"
               "Ingresos: $ 1.500,00 · Egresos: $ 400,00 · Neto: $ 1.100,00\n"
               "   EGRESO - Transferencia: $ 400,00\n"
               "   INGRESO - Efectivo: $ 1.500,00");

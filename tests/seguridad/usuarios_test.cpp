@@ -422,7 +422,8 @@ TEST_F(Cuentas, restablecer_clave_rechazado) {
 // --- own shift ------------------------------------------------------------------
 
 TEST_F(Cuentas, el_empleado_solo_opera_su_propio_turno_abierto) {
-    const std::string MSG = "El empleado sólo puede operar su turno abierto.";
+    const std::string MSG = "El empleado sólo puede operar su turno abierto. Los turnos se abren "
+                            "en TURNOS Y NOVEDADES.";
     struct Caso {
         std::optional<Usuario> actor;
         std::optional<TurnoDeUsuario> turno;

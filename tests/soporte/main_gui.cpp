@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+#ifdef QUENDAL_PANTALLA_PRUEBA
+    // Programs built with a screen description run on an offscreen screen of
+    // that size (the desk's 1366x768), whatever platform was asked for.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUENDAL_PANTALLA_PRUEBA);
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -47,6 +47,15 @@ TEST(DesdeDb, muestra_solo_la_fecha_de_un_momento_y_nada_para_vacio) {
     EXPECT_EQ(desde_db("0001-01-01 00:00:00"), "01/01/0001");
 }
 
+TEST(MomentoDesdeDb, muestra_la_fecha_dia_mes_anio_y_la_hora_como_se_guardo) {
+    EXPECT_EQ(momento_desde_db("2026-12-17 21:05:09"), "17/12/2026 21:05:09");
+    EXPECT_EQ(momento_desde_db("2026-12-17T21:05:09"), "17/12/2026 21:05:09"); // user tables
+    EXPECT_EQ(momento_desde_db("2026-12-17 21:05"), "17/12/2026 21:05");
+    EXPECT_EQ(momento_desde_db("2026-12-17"), "17/12/2026");
+    EXPECT_EQ(momento_desde_db(""), "");
+    EXPECT_THROW(momento_desde_db("17/12/2026 21:05"), ErrorValidacion);
+}
+
 TEST(ValidarRango, la_salida_debe_ser_posterior_a_la_entrada) {
     const Fecha entrada{year{2026}, December, day{16}};
     try {

@@ -145,7 +145,7 @@ TEST_F(CorreoUI, los_destinatarios_se_guardan_y_el_cierre_del_turno_llega_con_su
     EXPECT_EQ(ops_.turno(id)->email_enviado, "2024-06-20 12:00:00");
     EXPECT_EQ(email_de_la_fila(va), ""); // her list no longer holds the closed shift
     v.mostrar_turnos();
-    EXPECT_EQ(email_de_la_fila(v), "2024-06-20 12:00:00");
+    EXPECT_EQ(email_de_la_fila(v), "20/06/2024 12:00:00");
 }
 
 TEST_F(CorreoUI, un_correo_fallido_no_impide_el_cierre_y_se_reintenta_desde_la_tabla) {
@@ -187,7 +187,7 @@ TEST_F(CorreoUI, un_correo_fallido_no_impide_el_cierre_y_se_reintenta_desde_la_t
         dialogos_.mostrados(),
         (std::vector<Mostrado>{{"informacion", "Correo", "El informe fue enviado por email."}}));
     EXPECT_EQ(relevo.mensajes().size(), 1u);
-    EXPECT_EQ(email_de_la_fila(v), "2024-06-20 12:00:00");
+    EXPECT_EQ(email_de_la_fila(v), "20/06/2024 12:00:00");
 }
 
 TEST_F(CorreoUI, la_prueba_valida_antes_de_todo_guarda_la_lista_y_manda_un_pdf_de_una_pagina) {
