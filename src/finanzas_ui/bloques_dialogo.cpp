@@ -32,6 +32,7 @@ DialogoModal dialogo_modal(QWidget* padre, const QString& titulo, int alto, int 
     auto* scroll = new QScrollArea(win);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* cuerpo = new QWidget(scroll);
     cuerpo->setObjectName("cuerpoDialogo");
     auto* columna_cuerpo = new QVBoxLayout(cuerpo);
@@ -80,6 +81,9 @@ BotonLegible* boton_pie(QWidget* pie, const QString& text, std::function<void()>
             callback();
     });
     columna(pie)->addWidget(b);
+    // The first action of the footer is what Enter runs.
+    if (auto* win = qobject_cast<ToplevelSeguro*>(pie->window()); win && !win->accion_principal())
+        win->set_accion_principal(b);
     return b;
 }
 

@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QBrush>
 #include <QColor>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QHeaderView>
@@ -153,6 +154,17 @@ Qt::Alignment ArbolHotel::alineacion(int c) const {
     const bool izquierda =
         clave == "huesped" || clave == "observaciones" || clave == "motivo" || clave == "tipo";
     return Qt::AlignVCenter | (izquierda ? Qt::AlignLeft : Qt::AlignHCenter);
+}
+
+void ArbolHotel::focusInEvent(QFocusEvent* evento) {
+    QTreeWidget::focusInEvent(evento);
+    const bool teclado =
+        evento->reason() == Qt::TabFocusReason || evento->reason() == Qt::BacktabFocusReason;
+    if (!teclado || !selectedItems().isEmpty() || topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem* fila = currentItem() ? currentItem() : topLevelItem(0);
+    setCurrentItem(fila);
+    fila->setSelected(true);
 }
 
 std::optional<QString> ArbolHotel::seleccion() const {

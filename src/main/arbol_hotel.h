@@ -59,6 +59,11 @@ public:
     std::optional<QString> seleccion() const;
     static QString iid(const QTreeWidgetItem* fila);
 
+protected:
+    // Reached by Tab with no row chosen, the list chooses the row it marks
+    // (the first one): the keyboard then acts on what it shows.
+    void focusInEvent(QFocusEvent* evento) override;
+
 private:
     QStringList claves_;
     QHash<QString, TipoColumna> tipos_;

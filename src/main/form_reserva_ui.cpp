@@ -160,6 +160,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
     guardar->setFixedSize(220, guardar->height());
     fila_pie->addWidget(guardar);
     raiz->addWidget(pie);
+    win->set_accion_principal(guardar);
 
     etiqueta(cuerpo, QStringLiteral("Datos del titular"), 18, true);
     QLineEdit* nombre = entrada_con_etiqueta(cuerpo, QStringLiteral("Nombre *"),
@@ -288,6 +289,8 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
     const auto elegir = [=](std::int64_t id, const QString& texto) {
         estado->elegida = id;
         estado->texto_elegida = texto;
+        if (ventana)
+            ventana->marcar_cambio(); // a choice Escape must not drop unasked
         elegida->setText(QStringLiteral("Habitación seleccionada: ") + texto);
         for (auto [hid, b] : estado->tarjetas)
             b->setStyleSheet(hid == id ? estilo_boton("#1f6aa5", "#1f6aa5") +
@@ -371,6 +374,8 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
         }
     };
     QObject::connect(buscar, &QPushButton::clicked, win, buscar_libres);
+    // Enter after the persons looks for rooms: the next step of the form.
+    QObject::connect(personas, &QLineEdit::returnPressed, win, buscar_libres);
 
     // --- Adding a companion ---
     QObject::connect(agregar, &QPushButton::clicked, win, [=] {
@@ -401,6 +406,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
         ok->setObjectName("agregarButton");
         columna(d)->addWidget(ok);
         columna(d)->addStretch(1);
+        d->set_accion_principal(ok);
         QPointer<ToplevelSeguro> dialogo(d);
         QObject::connect(ok, &QPushButton::clicked, d, [=] {
             if (t(a_nombre).empty() || t(a_apellido).empty()) {
@@ -409,6 +415,8 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
                 return;
             }
             estado->acompanantes.emplace_back(t(a_nombre), t(a_apellido), t(a_dni), t(a_cel));
+            if (ventana)
+                ventana->marcar_cambio();
             dibujar_acompanantes();
             if (estado->acompanantes.size() >=
                 static_cast<std::size_t>(esperados(personas->text()))) {

@@ -330,6 +330,7 @@ void RecepcionUI::form_habitacion(std::optional<std::int64_t> habitacion_id) {
             volver_a_la_vista(v_, antes, guardada);
     };
     QObject::connect(guardar, &QPushButton::clicked, win, guardar_accion);
+    win->set_accion_principal(guardar);
     for (QLineEdit* e : {numero, piso, tipo, capacidad})
         QObject::connect(e, &QLineEdit::returnPressed, win, guardar_accion);
     win->show();

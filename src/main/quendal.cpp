@@ -23,6 +23,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -129,6 +130,9 @@ Quendal::Quendal(const Usuario& u, QWidget* parent)
     fila->addWidget(contenido_, 1);
 
     mostrar_primera_pagina();
+    // The keyboard starts on the first entry of the sidebar.
+    if (auto* primera = sidebar_->findChild<BotonLegible*>())
+        primera->setFocus();
     QTimer::singleShot(450, this, [this] { proteger([this] { _recordar_cajas_pendientes(); }); });
 }
 
@@ -150,6 +154,7 @@ void Quendal::construir_sidebar() {
 
     auto* scroll = new QScrollArea(sidebar_);
     scroll->setObjectName("navegacionScroll");
+    scroll->setFocusPolicy(Qt::NoFocus); // a frame, not a stop of the keyboard
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -261,6 +266,7 @@ void Quendal::construir_contenido() {
 
     scroll_ = new QScrollArea(contenido_);
     scroll_->setObjectName("areaScroll");
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     area_ = new QWidget(scroll_);
@@ -631,9 +637,12 @@ void Quendal::_terminar_sesion() {
     for (QWidget* w : findChildren<QWidget*>())
         if (w->isWindow() && w->isVisible())
             ventanas << w;
-    for (const QPointer<QWidget>& w : ventanas)
-        if (w)
+    for (const QPointer<QWidget>& w : ventanas) {
+        if (auto* t = qobject_cast<ToplevelSeguro*>(w.data()))
+            t->cerrar_sin_preguntar();
+        else if (w)
             w->close();
+    }
     close();
 }
 
@@ -647,6 +656,20 @@ void Quendal::destruir() {
         // Stopping the panel at exit ignores every failure.
     }
     close();
+}
+
+void Quendal::keyPressEvent(QKeyEvent* evento) {
+    const auto modificadores = evento->modifiers() & ~Qt::KeypadModifier;
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
+        modificadores == Qt::NoModifier) {
+        if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            b && b->window() == this && !b->isCheckable()) {
+            if (b->isEnabled())
+                b->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(evento);
 }
 
 void Quendal::closeEvent(QCloseEvent* evento) {

@@ -167,6 +167,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    // Enter presses the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     void construir_sidebar();

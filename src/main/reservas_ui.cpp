@@ -246,6 +246,7 @@ void RecepcionUI::form_editar_reserva(std::optional<std::int64_t> reserva_id) {
         new BotonLegible(win, "compacto", OpcionesBoton("Guardar cambios").alto(38).ancho(200));
     guardar->setObjectName("guardarButton");
     col->addWidget(guardar, 0, Qt::AlignRight);
+    win->set_accion_principal(guardar);
 
     QPointer<ToplevelSeguro> ventana(win);
     const std::int64_t id = r->id;

@@ -207,6 +207,7 @@ void RecepcionUI::form_fuera_servicio() {
         mostrar_fuera_servicio();
     };
     QObject::connect(guardar, &QPushButton::clicked, win, guardar_accion);
+    win->set_accion_principal(guardar);
     QObject::connect(motivo, &QLineEdit::returnPressed, win, guardar_accion);
     win->show();
     win->raise();

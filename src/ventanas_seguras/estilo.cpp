@@ -35,6 +35,8 @@ QString estilo_boton(const QString& color, const QString& hover, int radio, bool
                           " border-radius: %4px; padding: 2px 12px; text-align: %5; }"
                           " QPushButton:hover { background-color: %2; }"
                           " QPushButton:pressed { background-color: %2; }"
+                          // The keyboard's place, without changing the size.
+                          " QPushButton:focus { background-color: %2; text-decoration: underline; }"
                           " QPushButton:disabled { background-color: #3a3a3a; color: #8a8a8a; }")
         .arg(color, hover, texto)
         .arg(radio)
