@@ -129,6 +129,7 @@ bool FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
                          [registrar] { registrar->click(); });
         importe->setFocus();
         importe->selectAll();
+        win->set_accion_principal(registrar); // Enter registers the payment, never closes
     }
 
     // Extra charges: those of the phone panel and of the desk, each with its origin.

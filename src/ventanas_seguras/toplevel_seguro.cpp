@@ -193,6 +193,13 @@ void ToplevelSeguro::showEvent(QShowEvent* evento) {
 void ToplevelSeguro::preparar_teclado() {
     if (cerrando_)
         return;
+    // A field the building code focused before it was shown: the toolkit
+    // marks it as its own focus child and applies the request only if nothing
+    // else took the focus meanwhile.
+    QWidget* pedido = nullptr;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->window() == this && w->isHidden() && w->focusWidget() == w && valor_de(w))
+            pedido = w;
     // What the building code added after showing the window is shown now, as
     // the toolkit would do a moment later, and laid out: the fields can be
     // ordered and focused at once.
@@ -217,7 +224,9 @@ void ToplevelSeguro::preparar_teclado() {
         }
     }
     // The field the code chose keeps the cursor; otherwise the first field.
-    QWidget* elegido = focusWidget();
+    QWidget* elegido = pedido && pedido->isVisibleTo(this) ? pedido : focusWidget();
+    if (elegido == pedido && elegido)
+        enfocar(elegido, Qt::OtherFocusReason);
     if (!elegido || !elegido->isVisibleTo(this) || !valor_de(elegido)) {
         for (QWidget* w : orden_de_lectura())
             if (valor_de(w)) {

@@ -89,7 +89,8 @@ TEST_F(Teclado, cada_ventana_abre_con_el_cursor_en_su_primer_campo_y_lo_tecleado
         {"movimientoDialogo", "tipoComboBox", "", [](Quendal& v) { v._dialog_movimiento(); }},
         {"checkinDialogo", "importeLineEdit", "7",
          [llega](Quendal& v) { v.recepcion_ui()._accion_checkin(llega); }},
-        {"pagosReservaDialogo", "nuevoTotalLineEdit", "7",
+        // The payments window chooses the payment's amount, not the first field.
+        {"pagosReservaDialogo", "cobroLineEdit", "7",
          [llega](Quendal& v) { v.ventana_pagos_reserva(llega); }},
         {"cerrarCajaDialogo", "contadoLineEdit", "7", [](Quendal& v) { v._dialog_cerrar_caja(); }},
         {"novedadDialogo", "tipoComboBox", "",
