@@ -4,6 +4,7 @@
 // a real key event sent to the widget with the focus (no mouse event, no
 // button clicked by the test); questions are answered by the scripted boxes.
 #include "main/recepcion_prueba.h"
+#include "main/teclado_prueba.h"
 
 #include "finanzas_ui/finanzas_ui.h"
 #include "main/arbol_hotel.h"
@@ -20,30 +21,10 @@ namespace {
 
 using namespace quendal;
 using pruebas::procesar_eventos;
+using namespace pruebas;
 
 class DiaPorTeclado : public pruebas::Recepcion {
 protected:
-    static QWidget* foco() { return QApplication::focusWidget(); }
-    static void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* f = foco();
-        ASSERT_NE(f, nullptr) << "no widget holds the focus";
-        QTest::keyClick(f, k, m);
-        procesar_eventos();
-    }
-    static void teclear(const QString& texto) {
-        for (const QChar c : texto) {
-            QWidget* f = foco();
-            ASSERT_NE(f, nullptr) << "no widget holds the focus";
-            QTest::sendKeyEvent(QTest::Click, f, static_cast<Qt::Key>(c.toUpper().unicode()),
-                                QString(c), Qt::NoModifier);
-        }
-        procesar_eventos();
-    }
-    // Replaces what the focused field holds with `texto`.
-    static void reemplazar(const QString& texto) {
-        tecla(Qt::Key_A, Qt::ControlModifier);
-        teclear(texto);
-    }
     // Presses Tab until the focus is on a widget that `es` accepts, as a
     // person moving through the screen would.
     static void tab_hasta(const std::function<bool(QWidget*)>& es, const std::string& que) {

@@ -3,6 +3,7 @@
 // action button), notes leave on Tab, and Escape on typed data asks first.
 // Keys are real key events sent to the widget that holds the focus.
 #include "main/recepcion_prueba.h"
+#include "main/teclado_prueba.h"
 
 #include "finanzas_ui/finanzas_ui.h"
 #include "operaciones/operaciones.h"
@@ -22,31 +23,10 @@ namespace {
 using namespace quendal;
 using pruebas::Mostrado;
 using pruebas::procesar_eventos;
+using namespace pruebas;
 
 class Teclado : public pruebas::Recepcion {
 protected:
-    static QWidget* foco() { return QApplication::focusWidget(); }
-    static std::string nombre_foco() {
-        QWidget* f = foco();
-        return f ? f->objectName().toStdString() : std::string("(nadie)");
-    }
-    // Keys reach whatever holds the focus, as on a keyboard.
-    static void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* f = foco();
-        ASSERT_NE(f, nullptr) << "no widget holds the focus";
-        QTest::keyClick(f, k, m);
-        procesar_eventos();
-    }
-    static void teclear(const QString& texto) {
-        for (const QChar c : texto) {
-            QWidget* f = foco();
-            ASSERT_NE(f, nullptr) << "no widget holds the focus";
-            // Letters beyond ASCII carry their own key code (Qt::Key_Oacute…).
-            QTest::sendKeyEvent(QTest::Click, f, static_cast<Qt::Key>(c.toUpper().unicode()),
-                                QString(c), Qt::NoModifier);
-        }
-        procesar_eventos();
-    }
     // The names of the widgets Tab visits from the focus, `n` presses.
     static std::vector<std::string> recorrido(int n, bool atras = false) {
         std::vector<std::string> r;
@@ -55,10 +35,6 @@ protected:
             r.push_back(nombre_foco());
         }
         return r;
-    }
-    static void reemplazar_texto(const QString& texto) {
-        tecla(Qt::Key_A, Qt::ControlModifier);
-        teclear(texto);
     }
     static const Mostrado* ultima_pregunta(const pruebas::DialogosGuion& d) {
         const auto& m = d.mostrados();
@@ -307,7 +283,7 @@ TEST_F(Teclado, las_habitaciones_del_mapa_y_del_formulario_se_eligen_con_tab_y_e
     ASSERT_NE(form, nullptr);
     while (nombre_foco() != "personasLineEdit" && form->isAncestorOf(foco()))
         tecla(Qt::Key_Tab);
-    reemplazar_texto("2");
+    reemplazar("2");
     tecla(Qt::Key_Return); // Enter after the persons looks for rooms
     ASSERT_NE(form->findChild<QPushButton*>("tarjeta102Button"), nullptr);
     while (nombre_foco() != "tarjeta102Button" && form->isAncestorOf(foco()))
