@@ -661,14 +661,8 @@ void Quendal::destruir() {
 void Quendal::keyPressEvent(QKeyEvent* evento) {
     const auto modificadores = evento->modifiers() & ~Qt::KeypadModifier;
     if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
-        modificadores == Qt::NoModifier) {
-        if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
-            b && b->window() == this && !b->isCheckable()) {
-            if (b->isEnabled())
-                b->click();
-            return;
-        }
-    }
+        modificadores == Qt::NoModifier && pulsar_boton_con_foco(this))
+        return;
     QWidget::keyPressEvent(evento);
 }
 

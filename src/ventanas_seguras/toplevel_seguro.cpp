@@ -162,21 +162,13 @@ void ToplevelSeguro::keyPressEvent(QKeyEvent* evento) {
     }
     if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
         modificadores == Qt::NoModifier) {
-        QWidget* foco = QApplication::focusWidget();
-        if (foco && foco->window() == this) {
-            // A button pressed by Enter, as by Space.
-            if (auto* b = qobject_cast<QPushButton*>(foco); b && !b->isCheckable()) {
-                if (b->isEnabled())
-                    b->click();
-                return;
-            }
-            if (enter_propio(foco))
-                return;
-        }
-        if (accion_principal_ && accion_principal_->isVisible() && accion_principal_->isEnabled()) {
-            pulsar_accion_principal();
+        if (pulsar_boton_con_foco(this))
             return;
-        }
+        if (QWidget* foco = QApplication::focusWidget();
+            foco && foco->window() == this && enter_propio(foco))
+            return;
+        if (pulsar_accion_principal())
+            return;
     }
     QWidget::keyPressEvent(evento);
 }
@@ -356,11 +348,8 @@ bool ToplevelSeguro::eventFilter(QObject* objeto, QEvent* evento) {
             escribir(QStringLiteral("\n"));
             return true;
         }
-        if (modificadores == Qt::NoModifier && accion_principal_ &&
-            accion_principal_->isVisible() && accion_principal_->isEnabled()) {
-            pulsar_accion_principal();
+        if (modificadores == Qt::NoModifier && pulsar_accion_principal())
             return true;
-        }
     }
     return QWidget::eventFilter(objeto, evento);
 }
@@ -369,9 +358,11 @@ void ToplevelSeguro::set_accion_principal(QAbstractButton* boton) {
     accion_principal_ = boton;
 }
 
-void ToplevelSeguro::pulsar_accion_principal() {
-    if (accion_principal_)
-        accion_principal_->click();
+bool ToplevelSeguro::pulsar_accion_principal() {
+    if (!accion_principal_ || !accion_principal_->isVisible() || !accion_principal_->isEnabled())
+        return false;
+    accion_principal_->click();
+    return true;
 }
 
 void ToplevelSeguro::marcar_sin_cambios() {
@@ -410,6 +401,15 @@ bool ToplevelSeguro::confirmar_descarte() {
     return dialogos().preguntar_si_no(this, QStringLiteral("Datos sin guardar"),
                                       QStringLiteral("¿Descartar los datos cargados?"),
                                       Respuesta::no);
+}
+
+bool pulsar_boton_con_foco(QWidget* ventana) {
+    auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (!b || b->window() != ventana || b->isCheckable())
+        return false;
+    if (b->isEnabled())
+        b->click();
+    return true;
 }
 
 bool sigue_abierta(const QWidget* ventana) {

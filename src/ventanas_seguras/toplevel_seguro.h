@@ -77,7 +77,8 @@ protected:
 private:
     void preparar_teclado();
     void enfocar(QWidget* w, Qt::FocusReason razon);
-    void pulsar_accion_principal();
+    // Runs the main action when it can be pressed; true when it ran.
+    bool pulsar_accion_principal();
 
     std::map<int, QTimer*> timers_;
     bool cerrando_ = false;
@@ -89,6 +90,10 @@ private:
     bool sin_preguntar_ = false;
     QHash<const QWidget*, QString> valores_iniciales_;
 };
+
+// Enter on a push button of `ventana` that holds the focus presses it, as
+// Space does; true when such a button held the focus.
+bool pulsar_boton_con_foco(QWidget* ventana);
 
 // True while `ventana` exists and is not closing.
 bool sigue_abierta(const QWidget* ventana);
