@@ -149,7 +149,7 @@ fs::path copia_antes_de_cambio() {
             if (mismas_paginas(DB_PATH(), c))
                 return c;
     }
-    return backup_database();
+    return backup_database_sin_reemplazar();
 }
 
 } // namespace quendal

@@ -439,14 +439,37 @@ std::filesystem::path ruta_copia_nueva() {
     return BACKUP_DIR() / ("hotel_" + sello_copia() + ".db");
 }
 
-std::filesystem::path backup_database() {
-    const std::filesystem::path copia = copiar_base(ruta_copia_nueva());
+namespace {
+
+// Copies the database into `destino`, dropping a record left beside that name.
+std::filesystem::path copiar_sin_registro(const std::filesystem::path& destino) {
+    const std::filesystem::path copia = copiar_base(destino);
     // A copy replaced within the same second loses the record of the old one.
     std::error_code ec;
     std::filesystem::path registro = copia;
     registro += ".estado";
     std::filesystem::remove(registro, ec);
     return copia;
+}
+
+} // namespace
+
+std::filesystem::path backup_database() {
+    return copiar_sin_registro(ruta_copia_nueva());
+}
+
+std::filesystem::path backup_database_sin_reemplazar() {
+    const std::filesystem::path base = ruta_copia_nueva();
+    std::filesystem::path destino = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(destino, ec) && n < 100; ++n) {
+        char sufijo[8];
+        std::snprintf(sufijo, sizeof sufijo, "_%02d.db", n);
+        destino = base;
+        destino.replace_extension();
+        destino += sufijo;
+    }
+    return copiar_sin_registro(destino);
 }
 
 void fijar_gancho_copia(std::function<void(const std::filesystem::path&)> gancho) {

@@ -104,11 +104,16 @@ void preparar_busquedas(ClosingConnection& con);
 // returns the copy's path.
 std::filesystem::path backup_database();
 
+// The same, never over another copy: a name already taken within this second
+// gains "_02", "_03"…
+std::filesystem::path backup_database_sin_reemplazar();
+
 // The copy a schema step takes before it changes the structure: an earlier
 // copy in backups/ taken on demand or before a change (not an automatic one)
 // that holds exactly the file as it is now is used again, so that a start cut
 // short during an upgrade leaves one copy, not one per attempt; otherwise a
-// new one is taken with backup_database. Returns the copy's path.
+// new one is taken with backup_database_sin_reemplazar (the copy taken before
+// an earlier step of the same second stays). Returns the copy's path.
 std::filesystem::path copia_antes_de_cambio();
 
 // The term of a search as it is compared: cleaned (control characters

@@ -384,6 +384,28 @@ TEST_F(BaseDatos, la_copia_antes_de_un_cambio_se_usa_otra_vez_mientras_la_base_n
     EXPECT_EQ(copia.consultar_uno("SELECT COUNT(*) AS n FROM habitaciones")->entero("n"), 1);
 }
 
+// Two schema steps of one start, within the same second: the copy before the
+// first change stays beside the one before the second.
+TEST_F(BaseDatos, la_copia_antes_de_un_cambio_nunca_reemplaza_otra_del_mismo_segundo) {
+    const auto instante = std::chrono::system_clock::time_point(
+        std::chrono::sys_days{std::chrono::year{2026} / 3 / 10} + std::chrono::hours{12});
+    fijar_reloj([&] { return instante; });
+    const fs::path antes_del_primero = copia_antes_de_cambio();
+    habitacion("101");
+    const fs::path antes_del_segundo = copia_antes_de_cambio();
+    EXPECT_NE(antes_del_segundo, antes_del_primero);
+    EXPECT_EQ(antes_del_primero.filename(), "hotel_2026-03-10_12-00-00.db");
+    EXPECT_EQ(antes_del_segundo.filename(), "hotel_2026-03-10_12-00-00_02.db");
+    EXPECT_EQ(copias().size(), 2u);
+    const auto habitaciones = [](const fs::path& ruta) {
+        return ClosingConnection(ruta)
+            .consultar_uno("SELECT COUNT(*) AS n FROM habitaciones")
+            ->entero("n");
+    };
+    EXPECT_EQ(habitaciones(antes_del_primero), 0);
+    EXPECT_EQ(habitaciones(antes_del_segundo), 1);
+}
+
 TEST_F(BaseDatos, solo_los_nombres_temporales_de_las_copias_se_reconocen_como_restos) {
     // The name a real copy is written under.
     std::string temporal;
