@@ -209,8 +209,8 @@ void dibujar_lista(EscritorParte& e, const ListaCierreDia& lista) {
                 it.estado == EstadoItem::abierto, 10);
         if (it.revision)
             e.fila("Revisado por " + it.revision->usuario + " el " +
-                   momento_desde_db(it.revision->revisado_en) + " (" +
-                   std::to_string(it.revision->cantidad) + " abiertos entonces)");
+                   momento_desde_db(it.revision->revisado_en) + " (pendientes entonces: " +
+                   std::to_string(it.revision->cantidad) + ")");
         for (const FilaCierre& f : it.filas)
             e.fila(f.texto);
     }
