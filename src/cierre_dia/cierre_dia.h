@@ -65,10 +65,13 @@ enum class ItemCierre {
     facturas,           // invoice requests still pending for stays that left
     copia,              // the last checked backup is older than 24 hours
 };
-inline constexpr std::array<ItemCierre, 7> ITEMS_CIERRE = {
-    ItemCierre::llegadas_vencidas, ItemCierre::salidas_pendientes, ItemCierre::saldos,
-    ItemCierre::turnos_cajas,      ItemCierre::habitaciones,       ItemCierre::facturas,
-    ItemCierre::copia};
+inline constexpr std::array<ItemCierre, 7> ITEMS_CIERRE = {ItemCierre::llegadas_vencidas,
+                                                           ItemCierre::salidas_pendientes,
+                                                           ItemCierre::saldos,
+                                                           ItemCierre::turnos_cajas,
+                                                           ItemCierre::habitaciones,
+                                                           ItemCierre::facturas,
+                                                           ItemCierre::copia};
 // The code stored with a "Revisado" mark ("llegadas_vencidas", ...).
 std::string_view codigo_item(ItemCierre item);
 // The Spanish title shown for the item.
@@ -112,8 +115,8 @@ struct ItemLista {
 };
 
 struct ListaCierreDia {
-    std::string fecha;        // today, stored form
-    std::string calculada_en; // the moment it was read
+    std::string fecha;            // today, stored form
+    std::string calculada_en;     // the moment it was read
     std::vector<ItemLista> items; // in ITEMS_CIERRE order
 
     const ItemLista& item(ItemCierre i) const;

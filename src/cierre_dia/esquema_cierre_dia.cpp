@@ -30,8 +30,7 @@ CREATE INDEX IF NOT EXISTS idx_cierre_dia_revisiones_fecha ON cierre_dia_revisio
 
 bool faltan_tablas() {
     return bloque_lectura([](ClosingConnection& con) {
-        return !con.tabla_existe("auditoria_no_show") ||
-               !con.tabla_existe("cierre_dia_revisiones");
+        return !con.tabla_existe("auditoria_no_show") || !con.tabla_existe("cierre_dia_revisiones");
     });
 }
 

@@ -21,9 +21,10 @@ constexpr const char* NETO_PAGADO =
     " WHERE p.reserva_id = r.id), 0)";
 
 // Stays with their room and holder, as the rows of the first three items.
-const std::string ESTADIAS = std::string(
-    "SELECT r.id, r.habitacion_id, h.numero, t.nombre, t.apellido, r.fecha_entrada,"
-    " r.fecha_salida, r.checkout_real, r.total_centavos - ") + NETO_PAGADO +
+const std::string ESTADIAS =
+    std::string("SELECT r.id, r.habitacion_id, h.numero, t.nombre, t.apellido, r.fecha_entrada,"
+                " r.fecha_salida, r.checkout_real, r.total_centavos - ") +
+    NETO_PAGADO +
     " AS saldo FROM reservas r JOIN habitaciones h ON h.id = r.habitacion_id"
     " JOIN huespedes t ON t.id = r.titular_id";
 
@@ -59,19 +60,22 @@ std::vector<FilaCierre> salidas_pendientes(const ClosingConnection& con, const s
                                                   " ORDER BY r.fecha_salida, h.numero, r.id",
                                        {hoy}))
         filas.push_back(fila_estadia(f, "salida prevista " + desde_db(f.texto("fecha_salida")) +
-                                            " · saldo " + pesos(std::max<std::int64_t>(
-                                                              0, f.entero("saldo")))));
+                                            " · saldo " +
+                                            pesos(std::max<std::int64_t>(0, f.entero("saldo")))));
     return filas;
 }
 
 std::vector<FilaCierre> saldos(const ClosingConnection& con, const std::string& hoy) {
     std::vector<FilaCierre> filas;
-    const std::string sql =
-        ESTADIAS + " WHERE (r.estado = 'CHECK-IN' OR (r.estado = 'FINALIZADA'"
-                   " AND COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) >= ?1"
-                   " AND COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) < ?2))"
-                   " AND r.total_centavos - " +
-        NETO_PAGADO + " > 0 ORDER BY h.numero, r.id";
+    // In two reads, so that the stays that left today come from the index on
+    // the closing day and not from every finished stay.
+    const std::string con_saldo = std::string(" AND r.total_centavos - ") + NETO_PAGADO + " > 0";
+    const std::string sql = ESTADIAS + " WHERE r.estado = 'CHECK-IN'" + con_saldo + " UNION ALL " +
+                            ESTADIAS +
+                            " WHERE COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) >= ?1"
+                            " AND COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) < ?2"
+                            " AND +r.estado = 'FINALIZADA'" +
+                            con_saldo + " ORDER BY 3, 1";
     for (const Fila& f : con.consultar(sql, {hoy, sumar_dias(hoy, 1)})) {
         const bool salio = !f.texto("checkout_real").empty();
         filas.push_back(fila_estadia(f, std::string(salio ? "salió hoy" : "en la casa") +
@@ -89,8 +93,8 @@ std::vector<FilaCierre> turnos_cajas(const ClosingConnection& con, const std::st
         c.turno_id = f.entero("id");
         c.caja_id = f.entero("caja_id");
         c.texto = "Turno " + f.texto("id") + " de " + f.texto("responsable") + " abierto desde " +
-                  momento_desde_db(f.texto("inicio")) + " (caja del " +
-                  desde_db(f.texto("fecha")) + ")";
+                  momento_desde_db(f.texto("inicio")) + " (caja del " + desde_db(f.texto("fecha")) +
+                  ")";
         filas.push_back(std::move(c));
     }
     for (const Fila& f : con.consultar("SELECT id, fecha FROM cajas WHERE estado = 'ABIERTA'"
@@ -106,10 +110,10 @@ std::vector<FilaCierre> turnos_cajas(const ClosingConnection& con, const std::st
 
 std::vector<FilaCierre> habitaciones(const ClosingConnection& con) {
     std::vector<FilaCierre> filas;
-    for (const Fila& f : con.consultar(
-             "SELECT h.id, h.numero, v.motivo, v.creado_en FROM revision_habitaciones v"
-             " JOIN habitaciones h ON h.id = v.habitacion_id"
-             " WHERE v.activo = 1 AND h.activa = 1 ORDER BY h.numero, v.id")) {
+    for (const Fila& f :
+         con.consultar("SELECT h.id, h.numero, v.motivo, v.creado_en FROM revision_habitaciones v"
+                       " JOIN habitaciones h ON h.id = v.habitacion_id"
+                       " WHERE v.activo = 1 AND h.activa = 1 ORDER BY h.numero, v.id")) {
         FilaCierre c;
         c.habitacion_id = f.entero("id");
         c.habitacion = f.texto("numero");
@@ -120,10 +124,10 @@ std::vector<FilaCierre> habitaciones(const ClosingConnection& con) {
     // A room can only be occupied through a stay in CHECK-IN; what should
     // never happen is a room holding two of them, or a guest in a room taken
     // off the list.
-    for (const Fila& f : con.consultar(
-             "SELECT h.id, h.numero, h.activa, COUNT(*) AS n FROM reservas r"
-             " JOIN habitaciones h ON h.id = r.habitacion_id WHERE r.estado = 'CHECK-IN'"
-             " GROUP BY h.id HAVING n > 1 OR h.activa = 0 ORDER BY h.numero")) {
+    for (const Fila& f :
+         con.consultar("SELECT h.id, h.numero, h.activa, COUNT(*) AS n FROM reservas r"
+                       " JOIN habitaciones h ON h.id = r.habitacion_id WHERE r.estado = 'CHECK-IN'"
+                       " GROUP BY h.id HAVING n > 1 OR h.activa = 0 ORDER BY h.numero")) {
         FilaCierre c;
         c.habitacion_id = f.entero("id");
         c.habitacion = f.texto("numero");
@@ -178,35 +182,52 @@ std::vector<FilaCierre> copia(const std::string& hoy, const std::string& ahora) 
 
 std::string_view codigo_item(ItemCierre item) {
     switch (item) {
-    case ItemCierre::llegadas_vencidas: return "llegadas_vencidas";
-    case ItemCierre::salidas_pendientes: return "salidas_pendientes";
-    case ItemCierre::saldos: return "saldos";
-    case ItemCierre::turnos_cajas: return "turnos_cajas";
-    case ItemCierre::habitaciones: return "habitaciones";
-    case ItemCierre::facturas: return "facturas";
-    case ItemCierre::copia: return "copia";
+    case ItemCierre::llegadas_vencidas:
+        return "llegadas_vencidas";
+    case ItemCierre::salidas_pendientes:
+        return "salidas_pendientes";
+    case ItemCierre::saldos:
+        return "saldos";
+    case ItemCierre::turnos_cajas:
+        return "turnos_cajas";
+    case ItemCierre::habitaciones:
+        return "habitaciones";
+    case ItemCierre::facturas:
+        return "facturas";
+    case ItemCierre::copia:
+        return "copia";
     }
     return "";
 }
 
 std::string_view titulo_item(ItemCierre item) {
     switch (item) {
-    case ItemCierre::llegadas_vencidas: return "Llegadas de hoy y anteriores sin check-in";
-    case ItemCierre::salidas_pendientes: return "Salidas de hoy y anteriores sin check-out";
-    case ItemCierre::saldos: return "Estadías con saldo (salidas de hoy y en la casa)";
-    case ItemCierre::turnos_cajas: return "Turnos abiertos y cajas anteriores sin cerrar";
-    case ItemCierre::habitaciones: return "Habitaciones por revisar";
-    case ItemCierre::facturas: return "Facturas pedidas sin emitir de estadías terminadas";
-    case ItemCierre::copia: return "Copia de seguridad de las últimas 24 horas";
+    case ItemCierre::llegadas_vencidas:
+        return "Llegadas de hoy y anteriores sin check-in";
+    case ItemCierre::salidas_pendientes:
+        return "Salidas de hoy y anteriores sin check-out";
+    case ItemCierre::saldos:
+        return "Estadías con saldo (salidas de hoy y en la casa)";
+    case ItemCierre::turnos_cajas:
+        return "Turnos abiertos y cajas anteriores sin cerrar";
+    case ItemCierre::habitaciones:
+        return "Habitaciones por revisar";
+    case ItemCierre::facturas:
+        return "Facturas pedidas sin emitir de estadías terminadas";
+    case ItemCierre::copia:
+        return "Copia de seguridad de las últimas 24 horas";
     }
     return "";
 }
 
 std::string_view texto_estado(EstadoItem estado) {
     switch (estado) {
-    case EstadoItem::listo: return "Listo";
-    case EstadoItem::revisado: return "Revisado";
-    case EstadoItem::abierto: return "Pendiente";
+    case EstadoItem::listo:
+        return "Listo";
+    case EstadoItem::revisado:
+        return "Revisado";
+    case EstadoItem::abierto:
+        return "Pendiente";
     }
     return "";
 }
@@ -234,13 +255,27 @@ ListaCierreDia _lista_cierre_dia_tx(const ClosingConnection& con, const std::str
         it.item = i;
         it.titulo = std::string(titulo_item(i));
         switch (i) {
-        case ItemCierre::llegadas_vencidas: it.filas = llegadas_vencidas(con, hoy); break;
-        case ItemCierre::salidas_pendientes: it.filas = salidas_pendientes(con, hoy); break;
-        case ItemCierre::saldos: it.filas = saldos(con, hoy); break;
-        case ItemCierre::turnos_cajas: it.filas = turnos_cajas(con, hoy); break;
-        case ItemCierre::habitaciones: it.filas = habitaciones(con); break;
-        case ItemCierre::facturas: it.filas = facturas(con); break;
-        case ItemCierre::copia: it.filas = copia(hoy, ahora); break;
+        case ItemCierre::llegadas_vencidas:
+            it.filas = llegadas_vencidas(con, hoy);
+            break;
+        case ItemCierre::salidas_pendientes:
+            it.filas = salidas_pendientes(con, hoy);
+            break;
+        case ItemCierre::saldos:
+            it.filas = saldos(con, hoy);
+            break;
+        case ItemCierre::turnos_cajas:
+            it.filas = turnos_cajas(con, hoy);
+            break;
+        case ItemCierre::habitaciones:
+            it.filas = habitaciones(con);
+            break;
+        case ItemCierre::facturas:
+            it.filas = facturas(con);
+            break;
+        case ItemCierre::copia:
+            it.filas = copia(hoy, ahora);
+            break;
         }
         it.cantidad = static_cast<std::int64_t>(it.filas.size());
         if (const auto r = revisiones.find(codigo_item(i)); r != revisiones.end())

@@ -19,10 +19,10 @@ std::string nombre_de(const Usuario& u) {
 
 void auditar_tx(ClosingConnection& con, std::int64_t reserva_id, const Usuario& actor,
                 OrigenNoShow origen, const std::string& ahora) {
-    con.insertar("INSERT INTO auditoria_no_show (reserva_id, usuario_id, usuario, fecha_hora,"
-                 " origen) VALUES (?, ?, ?, ?, ?)",
-                 {reserva_id, actor.id, nombre_de(actor), ahora,
-                  std::string(codigo_origen(origen))});
+    con.insertar(
+        "INSERT INTO auditoria_no_show (reserva_id, usuario_id, usuario, fecha_hora,"
+        " origen) VALUES (?, ?, ?, ?, ?)",
+        {reserva_id, actor.id, nombre_de(actor), ahora, std::string(codigo_origen(origen))});
 }
 
 } // namespace
@@ -82,11 +82,10 @@ std::vector<NoShowAuditado> auditoria_no_show(const std::string& fecha) {
         " LEFT JOIN huespedes t ON t.id = r.titular_id";
     return bloque_lectura([&](ClosingConnection& con) {
         const std::vector<Fila> filas =
-            fecha.empty()
-                ? con.consultar(columnas + " ORDER BY a.id DESC LIMIT 1000")
-                : con.consultar(columnas + " WHERE a.fecha_hora >= ? AND a.fecha_hora < ?"
-                                           " ORDER BY a.id",
-                                {fecha, sumar_dias(fecha, 1)});
+            fecha.empty() ? con.consultar(columnas + " ORDER BY a.id DESC LIMIT 1000")
+                          : con.consultar(columnas + " WHERE a.fecha_hora >= ? AND a.fecha_hora < ?"
+                                                     " ORDER BY a.id",
+                                          {fecha, sumar_dias(fecha, 1)});
         std::vector<NoShowAuditado> r;
         for (const Fila& f : filas)
             r.push_back({f.entero("id"), f.entero("reserva_id"), f.entero_o_nulo("usuario_id"),

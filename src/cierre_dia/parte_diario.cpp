@@ -99,11 +99,12 @@ std::vector<std::string> llegadas(const ClosingConnection& con, const std::strin
 
 std::vector<std::string> salidas(const ClosingConnection& con, const std::string& fecha) {
     std::vector<std::string> r;
-    const std::string sql =
-        ESTADIAS + " WHERE (r.estado = 'FINALIZADA'"
-                   " AND COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) >= ?1"
-                   " AND COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) < ?2)"
-                   " OR (r.estado = 'CHECK-IN' AND r.fecha_salida = ?1) ORDER BY h.numero, r.id";
+    const std::string sql = ESTADIAS +
+                            " WHERE COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) >= ?1"
+                            " AND COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) < ?2"
+                            " AND +r.estado = 'FINALIZADA' UNION ALL " +
+                            ESTADIAS +
+                            " WHERE r.estado = 'CHECK-IN' AND r.fecha_salida = ?1 ORDER BY 9, 1";
     for (const Fila& f : con.consultar(sql, {fecha, sumar_dias(fecha, 1)})) {
         const std::string salio = f.texto("checkout_real");
         r.push_back(base_estadia(f) + " | " +
@@ -139,10 +140,10 @@ std::vector<std::string> llegadas_manana(const ClosingConnection& con, const std
 
 std::vector<std::string> fuera_de_uso(const ClosingConnection& con, const std::string& fecha) {
     std::vector<std::string> r;
-    for (const Fila& f : con.consultar(
-             "SELECT h.numero, v.motivo, v.observaciones, v.creado_en"
-             " FROM revision_habitaciones v JOIN habitaciones h ON h.id = v.habitacion_id"
-             " WHERE v.activo = 1 ORDER BY h.numero, v.id")) {
+    for (const Fila& f :
+         con.consultar("SELECT h.numero, v.motivo, v.observaciones, v.creado_en"
+                       " FROM revision_habitaciones v JOIN habitaciones h ON h.id = v.habitacion_id"
+                       " WHERE v.activo = 1 ORDER BY h.numero, v.id")) {
         std::string t = "Hab. " + f.texto("numero") + " | en revisión desde " +
                         momento_desde_db(f.texto("creado_en")) + " | " + f.texto("motivo");
         if (!f.texto("observaciones").empty())
@@ -156,10 +157,11 @@ std::vector<std::string> fuera_de_uso(const ClosingConnection& con, const std::s
              " OR s.fecha_hasta >= ?1) ORDER BY h.numero, s.id",
              {fecha})) {
         const std::string hasta = f.texto("fecha_hasta");
-        r.push_back("Hab. " + f.texto("numero") + " | fuera de servicio desde " +
-                    desde_db(f.texto("fecha_desde")) +
-                    (hasta.empty() ? std::string(", sin fecha de fin") : " hasta " + desde_db(hasta)) +
-                    " | " + f.texto("motivo"));
+        r.push_back(
+            "Hab. " + f.texto("numero") + " | fuera de servicio desde " +
+            desde_db(f.texto("fecha_desde")) +
+            (hasta.empty() ? std::string(", sin fecha de fin") : " hasta " + desde_db(hasta)) +
+            " | " + f.texto("motivo"));
     }
     return r;
 }
@@ -185,8 +187,8 @@ std::vector<std::string> cifras(const ClosingConnection& con, const std::string&
         const int indice = dias_entre(f.texto("fecha_entrada"), fecha);
         if (noches > 0 && indice >= 0 && indice < noches)
             ingreso_noche = sumar_centavos(
-                ingreso_noche, repartir_en_noches(f.entero("total_centavos"), noches)
-                                   [static_cast<std::size_t>(indice)]);
+                ingreso_noche, repartir_en_noches(f.entero("total_centavos"),
+                                                  noches)[static_cast<std::size_t>(indice)]);
     }
     const std::int64_t no_shows =
         con.consultar_uno("SELECT COUNT(*) AS n FROM reservas r WHERE r.estado = 'NO-SHOW'"
@@ -209,8 +211,8 @@ void dibujar_lista(EscritorParte& e, const ListaCierreDia& lista) {
                 it.estado == EstadoItem::abierto, 10);
         if (it.revision)
             e.fila("Revisado por " + it.revision->usuario + " el " +
-                   momento_desde_db(it.revision->revisado_en) + " (pendientes entonces: " +
-                   std::to_string(it.revision->cantidad) + ")");
+                   momento_desde_db(it.revision->revisado_en) +
+                   " (pendientes entonces: " + std::to_string(it.revision->cantidad) + ")");
         for (const FilaCierre& f : it.filas)
             e.fila(f.texto);
     }
@@ -256,7 +258,8 @@ fs::path imprimir_parte_diario() {
     for (char& c : hora)
         if (c == ':')
             c = '-';
-    const fs::path destino = CIERRES_DIR() / hoy.substr(0, 7) / ("parte_" + hoy + "_" + hora + ".pdf");
+    const fs::path destino =
+        CIERRES_DIR() / hoy.substr(0, 7) / ("parte_" + hoy + "_" + hora + ".pdf");
     bloque_lectura([&](ClosingConnection& con) { _dibujar_parte_diario_tx(con, hoy, destino); });
     return destino;
 }

@@ -26,8 +26,8 @@ void email_caja(std::int64_t caja_id) {
     std::vector<std::filesystem::path> adjuntos{informe};
     const std::filesystem::path parte = ruta_parte_diario(caja->fecha);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(parte, ec) && std::filesystem::file_size(parte, ec) > 100 &&
-        !ec)
+    if (std::filesystem::is_regular_file(parte, ec) &&
+        std::filesystem::file_size(parte, ec) > 100 && !ec)
         adjuntos.push_back(parte);
     enviar_pdfs("Cierre de caja hotel - " + caja->fecha, mensaje, adjuntos);
 }

@@ -65,9 +65,9 @@ bool enviar_pdfs(const std::string& asunto, const std::string& mensaje,
     }
     if (adjuntos.empty())
         throw ErrorArchivoInexistente("No hay ningún archivo para adjuntar.");
-    MensajeCorreo correo{config_leer("smtp_destinatarios"), asunto, mensaje,
-                         ruta_utf8(adjuntos.front().filename()), leer_archivo(adjuntos.front()),
-                         {}};
+    MensajeCorreo correo{
+        config_leer("smtp_destinatarios"), asunto, mensaje, ruta_utf8(adjuntos.front().filename()),
+        leer_archivo(adjuntos.front()),    {}};
     for (std::size_t i = 1; i < adjuntos.size(); ++i)
         correo.otros_adjuntos.push_back(
             {ruta_utf8(adjuntos[i].filename()), leer_archivo(adjuntos[i])});

@@ -211,9 +211,10 @@ std::int64_t FinanzasService::cerrar_caja(const Importe& efectivo_contado, const
     }
 }
 
-std::int64_t FinanzasService::_cerrar_caja_con_parte(
-    std::int64_t contado, const std::string& nota, std::optional<std::int64_t> caja_id,
-    std::optional<std::filesystem::path>& parte) const {
+std::int64_t
+FinanzasService::_cerrar_caja_con_parte(std::int64_t contado, const std::string& nota,
+                                        std::optional<std::int64_t> caja_id,
+                                        std::optional<std::filesystem::path>& parte) const {
     return bloque([&](ClosingConnection& con) {
         if (hay_turno_abierto(con))
             throw ErrorValidacion("Primero cierre el turno actual y registre sus novedades antes "

@@ -61,8 +61,7 @@ bool falta_incorporar(const ClosingConnection& con) {
     if (!con.tabla_existe("permisos_incorporados"))
         return true;
     for (const PermisoNuevo& p : PERMISOS_NUEVOS)
-        if (!con.consultar_uno("SELECT 1 FROM permisos_incorporados WHERE codigo = ?",
-                               {p.codigo}))
+        if (!con.consultar_uno("SELECT 1 FROM permisos_incorporados WHERE codigo = ?", {p.codigo}))
             return true;
     return false;
 }

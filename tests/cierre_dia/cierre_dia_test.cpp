@@ -122,8 +122,7 @@ TEST_F(CierreDia, la_lista_muestra_exactamente_los_cinco_pendientes_del_dia) {
     EXPECT_EQ(lista.item(ItemCierre::habitaciones).filas[0].habitacion_id, h104_);
     EXPECT_TRUE(lista.item(ItemCierre::turnos_cajas).filas[0].turno_id.has_value());
     for (const ItemLista& i : lista.items)
-        EXPECT_EQ(i.estado, i.cantidad == 0 ? EstadoItem::listo : EstadoItem::abierto)
-            << i.titulo;
+        EXPECT_EQ(i.estado, i.cantidad == 0 ? EstadoItem::listo : EstadoItem::abierto) << i.titulo;
     EXPECT_FALSE(lista.sin_pendientes());
 }
 
@@ -142,8 +141,7 @@ TEST_F(CierreDia, resolver_cada_pendiente_lo_pone_en_verde) {
 }
 
 TEST_F(CierreDia, marcar_todas_libera_las_habitaciones_y_conserva_las_senas) {
-    const auto otra = hotel_.crear_reserva(h101_, {"Eva", "Luna"},
-                                           "2026-03-12", "2026-03-13", 1);
+    const auto otra = hotel_.crear_reserva(h101_, {"Eva", "Luna"}, "2026-03-12", "2026-03-13", 1);
     EXPECT_EQ(marcar_no_shows_vencidos(dueno_), std::vector<std::int64_t>{vencida_});
     EXPECT_EQ(estado(vencida_), "NO-SHOW");
     EXPECT_EQ(estado(otra), "RESERVADA") << "a stay still to come is left alone";
@@ -153,8 +151,8 @@ TEST_F(CierreDia, marcar_todas_libera_las_habitaciones_y_conserva_las_senas) {
     EXPECT_EQ(finanzas_.balance_reserva(vencida_).pagado, 30000);
     bool en_caja = false;
     for (const Movimiento& m : finanzas_.movimientos(finanzas_.caja_hoy()->id))
-        en_caja = en_caja || (m.reserva_id == vencida_ && m.importe_centavos == 30000 &&
-                              m.tipo == "INGRESO");
+        en_caja = en_caja ||
+                  (m.reserva_id == vencida_ && m.importe_centavos == 30000 && m.tipo == "INGRESO");
     EXPECT_TRUE(en_caja);
     const auto auditados = auditoria_no_show("2026-03-10");
     ASSERT_EQ(auditados.size(), 1u);
@@ -187,8 +185,7 @@ TEST_F(CierreDia, el_no_show_se_rechaza_antes_del_dia_de_llegada_o_fuera_de_rese
         {futura, "La reserva llega el 14/03/2026: sólo puede marcarse como no-show desde el día "
                  "de llegada."},
         {salida_, "Sólo puede marcarse como no-show una reserva que todavía no hizo check-in."},
-        {con_saldo_,
-         "Sólo puede marcarse como no-show una reserva que todavía no hizo check-in."},
+        {con_saldo_, "Sólo puede marcarse como no-show una reserva que todavía no hizo check-in."},
         {futura + 100, "Reserva inexistente."},
     };
     for (const Caso& c : casos) {
@@ -205,14 +202,14 @@ TEST_F(CierreDia, el_no_show_se_rechaza_antes_del_dia_de_llegada_o_fuera_de_rese
 
 TEST_F(CierreDia, sin_el_permiso_no_se_marca_ningun_no_show) {
     for (const auto& accion : std::vector<std::function<void()>>{
-             [&] { marcar_no_show(vencida_, beto_); },
-             [&] { marcar_no_shows_vencidos(beto_); },
+             [&] { marcar_no_show(vencida_, beto_); }, [&] { marcar_no_shows_vencidos(beto_); },
              [&] { marcar_no_shows_vencidos(std::nullopt); }}) {
         try {
             accion();
             ADD_FAILURE() << "aceptó sin permiso";
         } catch (const ErrorPermiso& e) {
-            EXPECT_STREQ(e.what(), "Tu usuario no tiene permiso para: Marcar reservas como no-show");
+            EXPECT_STREQ(e.what(),
+                         "Tu usuario no tiene permiso para: Marcar reservas como no-show");
         }
     }
     EXPECT_EQ(estado(vencida_), "RESERVADA");
@@ -275,10 +272,10 @@ TEST_F(CierreDia, el_parte_diario_tiene_cada_fila_de_la_lista) {
     for (const char* esperado :
          {"ORVESSA - PARTE DIARIO", "Fecha: 10/03/2026", "Revisado por Ana el 10/03/2026 23:30:00",
           "Hab. 101 | Diego Paz | 1 pers. | RESERVADA", "Hab. 103 | Carla Sosa | 1 pers. | salió",
-          "Hab. 102 | Bruno Díaz | 1 pers. | todavía en la casa",
-          "LLEGADAS DE MAÑANA", "Hab. 102 | Hugo Mar | 1 pers. | hasta 13/03/2026",
-          "Hab. 104 | en revisión desde", "Habitaciones ocupadas: 1 de 4", "Ocupación: 25,00 %",
-          "Ingreso de la noche: $ 0,00", "No-shows: 0"})
+          "Hab. 102 | Bruno Díaz | 1 pers. | todavía en la casa", "LLEGADAS DE MAÑANA",
+          "Hab. 102 | Hugo Mar | 1 pers. | hasta 13/03/2026", "Hab. 104 | en revisión desde",
+          "Habitaciones ocupadas: 1 de 4", "Ocupación: 25,00 %", "Ingreso de la noche: $ 0,00",
+          "No-shows: 0"})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
     // Nothing passes the right margin (44 points), on any page.
     for (const LineaLeida& l : pdf.lineas)
