@@ -1,5 +1,6 @@
 #include "arranque/arranque.h"
 
+#include "cierre_dia/esquema_cierre_dia.h"
 #include "copias/copias.h"
 #include "database/database.h"
 #include "finanzas/esquema_finanzas.h"
@@ -20,7 +21,8 @@ void preparar_tablas() {
     init_db();
     init_finance_db();
     init_operaciones_db();
-    init_usuarios_db(); // keep last: it completes the operations table `turnos`
+    init_usuarios_db(); // after the operations step: it completes the table `turnos`
+    init_cierre_dia_db();
 }
 
 } // namespace quendal

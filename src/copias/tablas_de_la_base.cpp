@@ -2,7 +2,7 @@
 //
 // Every release created the six tables of the hotel step first, with these
 // columns: a file without one of them is no copy of this hotel. The tables of
-// the later steps (finance, operations, users) and the search rows are
+// the later steps (finance, operations, users, end of day) and the search rows are
 // created by the upgrade at start when a copy from an older release lacks
 // them, and the columns under `agregadas` are added to tables that lack them;
 // nothing else is. So a copy must hold every column under `columnas` of each
@@ -114,6 +114,16 @@ const std::vector<TablaDeLaBase>& tablas_de_la_base() {
          {"permisos_configurados"}},
         {"auditoria_accesos", false, {"id", "usuario_id", "accion", "fecha", "detalle"}, {}},
         {"permisos_usuario", false, {"usuario_id", "codigo", "habilitado"}, {}},
+        {"permisos_incorporados", false, {"codigo", "incorporado_en"}, {}},
+        // End-of-day step (cierre_dia/esquema_cierre_dia.cpp).
+        {"auditoria_no_show",
+         false,
+         {"id", "reserva_id", "usuario_id", "usuario", "fecha_hora", "origen"},
+         {}},
+        {"cierre_dia_revisiones",
+         false,
+         {"id", "fecha", "item", "cantidad", "usuario_id", "usuario", "revisado_en"},
+         {}},
     };
     return tablas;
 }

@@ -93,8 +93,12 @@ public:
     std::vector<HuespedReserva> huespedes_de_reserva(std::int64_t reserva_id) const;
     // Cancels a booking without refund; payments stay recorded.
     void cancelar_reserva(std::int64_t reserva_id) const;
-    // RESERVADA becomes NO-SHOW; anything else is left as it is.
+    // RESERVADA becomes NO-SHOW; anything else is left as it is. No date,
+    // permission or audit: the desk and the day's checklist use
+    // cierre_dia/cierre_dia.h marcar_no_show.
     void marcar_no_show(std::int64_t reserva_id) const;
+    // Joins the caller's block: RESERVADA becomes NO-SHOW; true when it did.
+    static bool _marcar_no_show_tx(ClosingConnection& con, std::int64_t reserva_id);
 
     // --- Check-in and check-out --------------------------------------------
     void checkin(std::int64_t reserva_id, std::int64_t pago_centavos = 0,

@@ -97,11 +97,14 @@ std::vector<HuespedReserva> HotelService::huespedes_de_reserva(std::int64_t rese
     });
 }
 
+bool HotelService::_marcar_no_show_tx(ClosingConnection& con, std::int64_t reserva_id) {
+    return con.ejecutar(
+               "UPDATE reservas SET estado = 'NO-SHOW' WHERE id = ? AND estado = 'RESERVADA'",
+               {reserva_id}) == 1;
+}
+
 void HotelService::marcar_no_show(std::int64_t reserva_id) const {
-    bloque([&](ClosingConnection& con) {
-        con.ejecutar("UPDATE reservas SET estado = 'NO-SHOW' WHERE id = ? AND estado = 'RESERVADA'",
-                     {reserva_id});
-    });
+    bloque([&](ClosingConnection& con) { _marcar_no_show_tx(con, reserva_id); });
 }
 
 } // namespace quendal

@@ -1,5 +1,6 @@
 #include "panel_movil/reservas_panel.h"
 
+#include "cierre_dia/cierre_dia.h"
 #include "finanzas/finanzas_service.h"
 #include "finanzas/importes.h"
 #include "operaciones/operaciones.h"
@@ -58,14 +59,31 @@ std::string seccion_cargo(const CargoExtra& c, std::string_view csrf) {
 
 } // namespace
 
+std::string seccion_cierre_dia() {
+    const ListaCierreDia lista = lista_cierre_dia();
+    std::string contenido = "<section><b>Cierre del día</b>";
+    for (const ItemLista& i : lista.items)
+        contenido += std::string("<br><span class=\"") +
+                     (i.estado == EstadoItem::abierto ? "error" : "good") + "\">" +
+                     escapar_html(i.titulo) + ": " + std::to_string(i.cantidad) + " — " +
+                     escapar_html(texto_estado(i.estado)) + "</span>";
+    return contenido + "</section>";
+}
+
 std::string pagina_reservas() {
-    return lectura_panel().lista([](const std::vector<ReservaMovil>& reservas) {
-        std::string contenido = "<div class=\"flex\"><a href=\"/\">Actualizar reservas</a>"
-                                "<a href=\"/salir\">Salir</a></div>";
-        for (const ReservaMovil& r : reservas)
-            contenido += tarjeta_reserva(r);
-        return _html("Reservas", contenido);
-    });
+    // The stays' cards are drawn again only after a write; the day's
+    // checklist also changes with the clock (its day, the copy's age), so it
+    // is read at every request.
+    const std::string tarjetas =
+        lectura_panel().lista([](const std::vector<ReservaMovil>& reservas) {
+            std::string contenido;
+            for (const ReservaMovil& r : reservas)
+                contenido += tarjeta_reserva(r);
+            return contenido;
+        });
+    return _html("Reservas", "<div class=\"flex\"><a href=\"/\">Actualizar reservas</a>"
+                             "<a href=\"/salir\">Salir</a></div>" +
+                                 seccion_cierre_dia() + tarjetas);
 }
 
 std::optional<std::string> pagina_reserva(std::int64_t id, std::string_view csrf) {

@@ -4,6 +4,7 @@
 #include "operaciones/operaciones.h"
 #include "panel_en_marcha.h"
 #include "utils/errores.h"
+#include "utils/fechas.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,30 @@ TEST_F(ReservasPanel, la_lista_muestra_las_estadias_vivas_con_las_alojadas_prime
     EXPECT_EQ(html.find("<i>Eva"), std::string::npos);
     EXPECT_EQ(html.find("Alizada"), std::string::npos);
     EXPECT_EQ(html.find("Celada"), std::string::npos);
+}
+
+TEST_F(ReservasPanel, la_primera_pagina_muestra_los_conteos_del_cierre_del_dia) {
+    const std::string hoy = hoy_db();
+    const auto vencida = reserva("201", "RESERVADA", sumar_dias(hoy, -1), 0, "Ana", "Vencida");
+    reserva("202", "CHECK-IN", sumar_dias(hoy, -3), 0); // leaves today
+    const auto r = cliente().get("/", token_);
+    EXPECT_EQ(r.status, 200);
+    const std::string& html = r.cuerpo;
+    const auto seccion = posicion(html, "<section><b>Cierre del día</b>");
+    posicion(html, "<br><span class=\"error\">Llegadas de hoy y anteriores sin check-in: 1 — "
+                   "Pendiente</span>");
+    posicion(html, "<br><span class=\"error\">Salidas de hoy y anteriores sin check-out: 1 — "
+                   "Pendiente</span>");
+    posicion(html, "<br><span class=\"good\">Facturas pedidas sin emitir de estadías "
+                   "terminadas: 0 — Listo</span>");
+    posicion(html, "<br><span class=\"error\">Copia de seguridad de las últimas 24 horas: 1 — "
+                   "Pendiente</span>");
+    EXPECT_LT(seccion, posicion(html, "<b>Habitación 202</b>")) << "the counts come first";
+    EXPECT_EQ(html.find("MARCAR"), std::string::npos) << "read-only";
+    // Refreshed at every request.
+    cambiar_estado(vencida, "NO-SHOW");
+    posicion(cliente().get("/", token_).cuerpo,
+             "<span class=\"good\">Llegadas de hoy y anteriores sin check-in: 0 — Listo</span>");
 }
 
 TEST_F(ReservasPanel, la_pagina_de_una_reserva_muestra_saldo_total_formularios_y_cargos) {
