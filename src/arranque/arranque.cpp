@@ -6,6 +6,7 @@
 #include "operaciones/esquema_operaciones.h"
 #include "rutas/rutas.h"
 #include "seguridad/usuarios_db.h"
+#include "tarifas/esquema_tarifas.h"
 
 namespace quendal {
 
@@ -20,6 +21,7 @@ void preparar_tablas() {
     init_db();
     init_finance_db();
     init_operaciones_db();
+    init_tarifas_db();
     init_usuarios_db(); // keep last: it completes the operations table `turnos`
 }
 
