@@ -2,6 +2,7 @@
 #include "campos_numericos/importe_texto.h"
 #include "database/database.h"
 #include "finanzas/importes.h"
+#include "tarifas/dia_tarifa.h"
 #include "tarifas/tarifas.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
@@ -105,13 +106,6 @@ std::int64_t con_porcentaje(std::int64_t valor, std::int64_t porcentaje) {
     return static_cast<std::int64_t>(r);
 }
 
-// A stored date, exactly ("2025-01-31"), as a day.
-sys_days dia_de(const std::string& texto) {
-    if (texto.size() != 10)
-        throw ErrorValidacion("Fecha inválida: " + texto + ".");
-    return sys_days(fecha_desde_db(texto));
-}
-
 struct Estadia {
     std::string entrada, salida;
     sys_days desde, hasta;
@@ -120,7 +114,7 @@ struct Estadia {
 
 Estadia estadia_valida(const std::string& entrada, const std::string& salida,
                        std::int64_t personas) {
-    const sys_days desde = dia_de(entrada), hasta = dia_de(salida);
+    const sys_days desde = dia_tarifa(entrada), hasta = dia_tarifa(salida);
     validar_rango(Fecha(desde), Fecha(hasta));
     if (personas < 1)
         throw ErrorValidacion("La cantidad de personas debe ser mayor a cero.");

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "finanzas/importes.h"
 #include "seguridad/permisos.h"
+#include "tarifas/dia_tarifa.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "utils/texto.h"
@@ -55,13 +56,6 @@ void auditar_tx(ClosingConnection& con, const std::optional<Usuario>& actor,
                  {actor->id, ahora_usuarios(), detalle});
 }
 
-// A stored date, exactly ("2025-01-31"); ErrorValidacion otherwise.
-void exigir_fecha(const std::string& texto) {
-    if (texto.size() != 10)
-        throw ErrorValidacion("Fecha inválida: " + texto + ".");
-    fecha_desde_db(texto);
-}
-
 std::string texto_tarifa(const TarifaBase& t) {
     std::string d = t.tipo
                         ? "Tarifa del tipo " + *t.tipo
@@ -93,8 +87,8 @@ Temporada validada(const Temporada& entrada) {
     t.nombre = recortar(t.nombre);
     if (t.nombre.empty())
         throw ErrorValidacion("Indique el nombre de la temporada.");
-    exigir_fecha(t.fecha_desde);
-    exigir_fecha(t.fecha_hasta);
+    dia_tarifa(t.fecha_desde);
+    dia_tarifa(t.fecha_hasta);
     if (t.fecha_hasta < t.fecha_desde)
         throw ErrorValidacion("La temporada debe terminar el mismo día en que empieza o después.");
     if (t.porcentaje && !t.tarifas.empty())
