@@ -7,6 +7,7 @@
 #include "operaciones/esquema_operaciones.h"
 #include "rutas/rutas.h"
 #include "seguridad/usuarios_db.h"
+#include "tarifas/esquema_tarifas.h"
 
 namespace quendal {
 
@@ -21,6 +22,7 @@ void preparar_tablas() {
     init_db();
     init_finance_db();
     init_operaciones_db();
+    init_tarifas_db();
     init_usuarios_db(); // after the operations step: it completes the table `turnos`
     init_cierre_dia_db();
 }

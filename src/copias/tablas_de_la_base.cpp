@@ -2,7 +2,7 @@
 //
 // Every release created the six tables of the hotel step first, with these
 // columns: a file without one of them is no copy of this hotel. The tables of
-// the later steps (finance, operations, users, end of day) and the search rows are
+// the later steps (finance, operations, rates, users, end of day) and the search rows are
 // created by the upgrade at start when a copy from an older release lacks
 // them, and the columns under `agregadas` are added to tables that lack them;
 // nothing else is. So a copy must hold every column under `columnas` of each
@@ -26,7 +26,7 @@ const std::vector<TablaDeLaBase>& tablas_de_la_base() {
          true,
          {"id", "habitacion_id", "titular_id", "fecha_reserva", "fecha_entrada", "fecha_salida",
           "cantidad_personas", "estado", "checkin_real", "checkout_real", "observaciones"},
-         {"total_centavos"}},
+         {"total_centavos", "total_cotizado_centavos", "detalle_cotizacion"}},
         {"reserva_huespedes", true, {"id", "reserva_id", "huesped_id", "es_titular"}, {}},
         {"fuera_servicio",
          true,
@@ -107,6 +107,18 @@ const std::vector<TablaDeLaBase>& tablas_de_la_base() {
          {"id", "reserva_id", "descripcion", "importe_centavos", "creado_en", "eliminado_en"},
          {"origen"}},
         {"auditoria_movil", false, {"id", "fecha_hora", "accion", "reserva_id", "detalle"}, {}},
+        // Rates step (tarifas/esquema_tarifas.cpp).
+        {"tarifas",
+         false,
+         {"id", "tipo", "habitacion_id", "personas_base", "noche_centavos",
+          "persona_extra_centavos", "fin_semana_centavos"},
+         {}},
+        {"temporadas",
+         false,
+         {"id", "nombre", "fecha_desde", "fecha_hasta", "prioridad", "porcentaje", "minimo_noches",
+          "creado_en"},
+         {}},
+        {"tarifas_temporada", false, {"id", "temporada_id", "tipo", "noche_centavos"}, {}},
         // Users step (seguridad/usuarios_db.cpp).
         {"usuarios_login",
          false,

@@ -75,16 +75,22 @@ public:
                              std::int64_t cantidad_personas = 1,
                              std::optional<std::int64_t> excluir_reserva_id = std::nullopt) const;
     // Books the stay with new guest rows and takes the deposit, all or nothing.
+    // `cotizacion`: the rate table's quote shown when booking, kept beside the
+    // agreed total for reference.
     std::int64_t crear_reserva(std::int64_t habitacion_id, const DatosHuesped& titular,
                                const std::string& fecha_entrada, const std::string& fecha_salida,
                                std::int64_t cantidad_personas,
                                const std::string& observaciones = "",
                                const std::vector<DatosHuesped>& acompanantes = {},
                                std::int64_t total_centavos = 0, std::int64_t sena_centavos = 0,
-                               const std::string& metodo_sena = "Efectivo") const;
+                               const std::string& metodo_sena = "Efectivo",
+                               const std::optional<CotizacionAcordada>& cotizacion = {}) const;
+    // `cotizacion`, when given, replaces the quote kept with the reservation
+    // (the new room, dates or persons quoted again); else it stays as it is.
     void actualizar_reserva(std::int64_t reserva_id, std::int64_t habitacion_id,
                             const std::string& fecha_entrada, const std::string& fecha_salida,
-                            std::int64_t cantidad_personas, const std::string& observaciones) const;
+                            std::int64_t cantidad_personas, const std::string& observaciones,
+                            const std::optional<CotizacionAcordada>& cotizacion = {}) const;
     // Latest arrival first (at most 500); closed stays only when asked.
     std::vector<ReservaListada> listar_reservas(bool incluir_cerradas = false,
                                                 std::string_view termino = "") const;

@@ -1,6 +1,7 @@
 // Reservations: changing, listing, reading and the no-show.
 #include "database/database.h"
 #include "database/textos_busqueda.h"
+#include "hotel_service/cotizacion_reserva.h"
 #include "hotel_service/hotel_service.h"
 #include "hotel_service/lectura_filas.h"
 #include "hotel_service/plan_busqueda.h"
@@ -15,7 +16,8 @@ void HotelService::actualizar_reserva(std::int64_t reserva_id, std::int64_t habi
                                       const std::string& fecha_entrada,
                                       const std::string& fecha_salida,
                                       std::int64_t cantidad_personas,
-                                      const std::string& observaciones) const {
+                                      const std::string& observaciones,
+                                      const std::optional<CotizacionAcordada>& cotizacion) const {
     const std::string hoy = hoy_db();
     bloque([&](ClosingConnection& con) {
         const auto habitacion = _habitacion_tx(con, habitacion_id);
@@ -41,6 +43,8 @@ void HotelService::actualizar_reserva(std::int64_t reserva_id, std::int64_t habi
                      " cantidad_personas = ?, observaciones = ? WHERE id = ?",
                      {habitacion_id, fecha_entrada, fecha_salida, cantidad_personas,
                       recortar(observaciones), reserva_id});
+        if (cotizacion)
+            _guardar_cotizacion_tx(con, reserva_id, *cotizacion);
     });
 }
 

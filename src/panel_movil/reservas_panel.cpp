@@ -23,12 +23,26 @@ std::string tarjeta_reserva(const ReservaMovil& r) {
            "</p><a href=\"/reserva?id=" + std::to_string(r.id) + "\">Ver y gestionar</a></section>";
 }
 
+// The agreed total and, when it differs, the rate table's quote kept when
+// booking, with its breakdown: the owner sees the discount given.
+std::string parrafo_totales(const BalanceReserva& balance,
+                            const std::optional<CotizacionAcordada>& cotizacion) {
+    std::string p = "<p>Total acordado: " + escapar_html(pesos(balance.total));
+    if (cotizacion && cotizacion->total_centavos != balance.total) {
+        p += "<br>Total según tarifas: " + escapar_html(pesos(cotizacion->total_centavos));
+        if (!cotizacion->detalle.empty())
+            p += "<br><small>" + escapar_html(cotizacion->detalle) + "</small>";
+    }
+    return p + "</p>";
+}
+
 std::string seccion_total(const ReservaMovil& r, const BalanceReserva& balance,
+                          const std::optional<CotizacionAcordada>& cotizacion,
                           std::string_view csrf) {
     const std::string id = std::to_string(r.id);
     return "<section><h3>Hab. " + escapar_html(r.habitacion) + " — " + escapar_html(r.nombre) +
            " " + escapar_html(r.apellido) + "</h3><p>Saldo: " + escapar_html(pesos(balance.saldo)) +
-           "</p>" +
+           "</p>" + parrafo_totales(balance, cotizacion) +
            _boton("/total", "Actualizar importe total", csrf,
                   campo_oculto("id", id) +
                       "<label for=\"total\">Nuevo total ($)</label>"
@@ -91,7 +105,7 @@ std::optional<std::string> pagina_reserva(std::int64_t id, std::string_view csrf
     if (!datos)
         return std::nullopt;
     std::string contenido = "<p><a href=\"/\">← Volver</a></p>";
-    contenido += seccion_total(datos->reserva, datos->balance, csrf);
+    contenido += seccion_total(datos->reserva, datos->balance, datos->cotizacion, csrf);
     contenido += seccion_agregar(datos->reserva, csrf);
     contenido += "<h3>Cargos actuales</h3>";
     for (const CargoExtra& c : datos->cargos)

@@ -21,7 +21,7 @@ struct GrupoPermisos {
 namespace detalle {
 
 // Every entry in catalogue order; the groups are consecutive slices of it.
-inline constexpr std::array<Permiso, 40> CATALOGO = {{
+inline constexpr std::array<Permiso, 41> CATALOGO = {{
     {"mapa", "Ver el mapa del hotel", true},
     {"habitaciones_ver", "Consultar configuración de habitaciones", false},
     {"habitaciones_editar", "Agregar, editar o eliminar habitaciones", false},
@@ -64,6 +64,7 @@ inline constexpr std::array<Permiso, 40> CATALOGO = {{
     {"facturacion_gestionar", "Administrar solicitudes y comprobantes de ARCA", false},
     {"email_config", "Configurar destinatarios de los cierres", false},
     {"panel_movil", "Configurar panel para celular", false},
+    {"tarifas_config", "Configurar tarifas y temporadas", false},
     {"backup", "Crear copias de seguridad", false},
 }};
 
@@ -74,7 +75,7 @@ inline constexpr std::array<GrupoPermisos, 4> GRUPOS_PERMISOS = {{
     {"Habitaciones y recepción", std::span(detalle::CATALOGO).subspan(0, 8)},
     {"Reservas y cobros", std::span(detalle::CATALOGO).subspan(8, 12)},
     {"Caja y turnos", std::span(detalle::CATALOGO).subspan(20, 10)},
-    {"Administración", std::span(detalle::CATALOGO).subspan(30, 10)},
+    {"Administración", std::span(detalle::CATALOGO).subspan(30, 11)},
 }};
 
 // The whole catalogue as a map from code to entry, iterated in catalogue order.

@@ -91,6 +91,40 @@ std::size_t posicion(const std::string& texto, const std::string& parte) {
     return p;
 }
 
+TEST_F(ReservasPanel, la_pagina_muestra_el_total_acordado_y_el_cotizado_cuando_difiere) {
+    const auto con_descuento = reserva("101", "RESERVADA", "2026-05-10", 17000000);
+    const auto como_cotizada = reserva("102", "RESERVADA", "2026-05-10", 18500000);
+    const auto sin_cotizacion = reserva("103", "CHECK-IN", "2026-05-10", 900000);
+    // What the booking kept of the rate table's quote (tarifas/tarifas.h).
+    const std::string detalle =
+        "2 noches × $ 65.000,00 <Temporada alta> + 1 noche × $ 55.000,00 Fin de semana";
+    bloque([&](ClosingConnection& c) {
+        c.ejecutar("UPDATE reservas SET total_cotizado_centavos = 18500000, "
+                   "detalle_cotizacion = ? WHERE id IN (?, ?)",
+                   {detalle, con_descuento, como_cotizada});
+    });
+
+    const std::string descuento = pagina(con_descuento).cuerpo;
+    posicion(descuento, "<p>Saldo: $ 170.000,00</p><p>Total acordado: $ 170.000,00<br>Total "
+                        "según tarifas: $ 185.000,00<br><small>2 noches × $ 65.000,00 "
+                        "&lt;Temporada alta&gt; + 1 noche × $ 55.000,00 Fin de "
+                        "semana</small></p>");
+
+    for (const auto id : {como_cotizada, sin_cotizacion}) {
+        const std::string html = pagina(id).cuerpo;
+        posicion(html, "<p>Total acordado: ");
+        EXPECT_EQ(html.find("Total según tarifas"), std::string::npos) << id;
+    }
+    posicion(pagina(como_cotizada).cuerpo, "<p>Total acordado: $ 185.000,00</p>");
+    posicion(pagina(sin_cotizacion).cuerpo, "<p>Total acordado: $ 9.000,00</p>");
+
+    // Changing the agreed total from the phone shows the quote beside it.
+    ASSERT_EQ(accion("/total", {{"id", std::to_string(como_cotizada)}, {"total", "180000"}}).status,
+              303);
+    posicion(pagina(como_cotizada).cuerpo,
+             "<p>Total acordado: $ 180.000,00<br>Total según tarifas: $ 185.000,00<br>");
+}
+
 TEST_F(ReservasPanel, la_lista_muestra_las_estadias_vivas_con_las_alojadas_primero) {
     const auto tarde = reserva("101", "RESERVADA", "2026-05-10", 150000);
     const auto alojada = reserva("102", "CHECK-IN", "2026-05-12", 90000, "Luis", "Pérez");
