@@ -91,7 +91,25 @@ TEST_F(EsquemaOperaciones, las_tablas_tienen_las_columnas_y_referencias_prevista
                                                   {"fecha", "TEXT", 1, ""},
                                                   {"estado", "TEXT", 1, "'PENDIENTE'"},
                                                   {"comprobante_externo", "TEXT", 1, "''"},
-                                                  {"observaciones", "TEXT", 1, "''"}}));
+                                                  {"observaciones", "TEXT", 1, "''"},
+                                                  {"condicion_iva_receptor", "INTEGER", 0, ""},
+                                                  {"doc_tipo", "TEXT", 1, "''"},
+                                                  {"periodo_desde", "TEXT", 1, "''"},
+                                                  {"periodo_hasta", "TEXT", 1, "''"},
+                                                  {"vencimiento_pago", "TEXT", 1, "''"},
+                                                  {"condicion_iva_emisor", "TEXT", 1, "''"},
+                                                  {"letra", "TEXT", 1, "''"},
+                                                  {"neto_centavos", "INTEGER", 0, ""},
+                                                  {"iva_centavos", "INTEGER", 0, ""},
+                                                  {"comprobante_letra", "TEXT", 1, "''"},
+                                                  {"comprobante_punto_venta", "INTEGER", 0, ""},
+                                                  {"comprobante_numero", "INTEGER", 0, ""},
+                                                  {"cae", "TEXT", 1, "''"},
+                                                  {"cae_vencimiento", "TEXT", 1, "''"},
+                                                  {"registrada_en", "TEXT", 1, "''"},
+                                                  {"anulada_en", "TEXT", 1, "''"},
+                                                  {"motivo_anulacion", "TEXT", 1, "''"},
+                                                  {"anulada_por", "TEXT", 1, "''"}}));
     EXPECT_EQ(referencias("solicitudes_factura"), (S{"reserva_id>reservas"}));
     EXPECT_EQ(columnas("configuracion_operativa"),
               (V{{"clave", "TEXT", 0, ""}, {"valor", "TEXT", 1, ""}}));
