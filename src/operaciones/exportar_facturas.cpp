@@ -206,24 +206,23 @@ void dibujar_solicitud_factura(const SolicitudFactura& s, const DatosFiscalesHot
     e.dato("Razón social", hotel.razon_social);
     e.dato("CUIT", cuit_con_guiones(hotel.cuit));
     const auto emisor = condicion_emisor_de(s.condicion_iva_emisor);
-    e.dato("Condición frente al IVA", std::string(nombre_condicion_emisor(
-                                          emisor.value_or(hotel.condicion))));
+    e.dato("Condición frente al IVA",
+           std::string(nombre_condicion_emisor(emisor.value_or(hotel.condicion))));
     e.dato("Punto de venta", hotel.punto_venta > 0 ? std::to_string(hotel.punto_venta) : "");
 
     e.titulo("COMPROBANTE");
     e.dato("Tipo", con_codigo(tipo_de(s), codigo_tipo_de(s)));
     e.dato("Concepto", "Servicios");
     e.dato("Período facturado", s.periodo_desde.empty() ? ""
-                                                         : "del " + desde_db(s.periodo_desde) +
-                                                               " al " + desde_db(s.periodo_hasta));
+                                                        : "del " + desde_db(s.periodo_desde) +
+                                                              " al " + desde_db(s.periodo_hasta));
     e.dato("Vencimiento del pago", desde_db(s.vencimiento_pago));
 
     e.titulo("RECEPTOR");
     e.dato("Apellido y nombre / Razón social", s.receptor);
     e.dato("Condición frente al IVA",
-           con_codigo(condicion_de(s), s.condicion_iva_receptor
-                                           ? std::to_string(*s.condicion_iva_receptor)
-                                           : ""));
+           con_codigo(condicion_de(s),
+                      s.condicion_iva_receptor ? std::to_string(*s.condicion_iva_receptor) : ""));
     e.dato("Documento", con_codigo(s.doc_tipo, codigo_documento_de(s)) +
                             (s.doc_tipo.empty() ? "" : " ") + documento_legible(s));
     e.dato("Domicilio", s.domicilio);

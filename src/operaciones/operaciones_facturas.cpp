@@ -244,10 +244,10 @@ void Operaciones::registrar_factura_emitida(std::int64_t solicitud_id,
         if (!letra.empty() && letra != c.letra)
             throw ErrorValidacion("La solicitud es de factura " + letra +
                                   ": registre el comprobante " + letra + " emitido.");
-        const auto otra = con.consultar_uno(
-            "SELECT id FROM solicitudes_factura WHERE comprobante_letra = ? AND "
-            "comprobante_punto_venta = ? AND comprobante_numero = ? AND id <> ?",
-            {c.letra, c.punto_venta, c.numero, solicitud_id});
+        const auto otra =
+            con.consultar_uno("SELECT id FROM solicitudes_factura WHERE comprobante_letra = ? AND "
+                              "comprobante_punto_venta = ? AND comprobante_numero = ? AND id <> ?",
+                              {c.letra, c.punto_venta, c.numero, solicitud_id});
         if (otra)
             throw ErrorValidacion("El comprobante " + comprobante_impreso(c) +
                                   " ya está registrado en la solicitud N° " +
@@ -277,8 +277,8 @@ void Operaciones::anular_solicitud_factura(std::int64_t solicitud_id, const std:
                      "motivo_anulacion = ?, anulada_por = ? WHERE id = ?",
                      {momento, razon, actor->usuario, solicitud_id});
         _auditar_tx(con, "ANULAR_SOLICITUD_FACTURA", solicitud->entero("reserva_id"),
-                    "Solicitud " + std::to_string(solicitud_id) + " anulada por " +
-                        actor->usuario + ": " + razon);
+                    "Solicitud " + std::to_string(solicitud_id) + " anulada por " + actor->usuario +
+                        ": " + razon);
     });
 }
 
