@@ -21,7 +21,7 @@ struct GrupoPermisos {
 namespace detalle {
 
 // Every entry in catalogue order; the groups are consecutive slices of it.
-inline constexpr std::array<Permiso, 39> CATALOGO = {{
+inline constexpr std::array<Permiso, 40> CATALOGO = {{
     {"mapa", "Ver el mapa del hotel", true},
     {"habitaciones_ver", "Consultar configuración de habitaciones", false},
     {"habitaciones_editar", "Agregar, editar o eliminar habitaciones", false},
@@ -64,6 +64,7 @@ inline constexpr std::array<Permiso, 39> CATALOGO = {{
     {"email_config", "Configurar destinatarios de los cierres", false},
     {"panel_movil", "Configurar panel para celular", false},
     {"backup", "Crear copias de seguridad", false},
+    {"registro_pasajeros", "Consultar y exportar el registro de pasajeros", false},
 }};
 
 } // namespace detalle
@@ -73,7 +74,7 @@ inline constexpr std::array<GrupoPermisos, 4> GRUPOS_PERMISOS = {{
     {"Habitaciones y recepción", std::span(detalle::CATALOGO).subspan(0, 8)},
     {"Reservas y cobros", std::span(detalle::CATALOGO).subspan(8, 11)},
     {"Caja y turnos", std::span(detalle::CATALOGO).subspan(19, 10)},
-    {"Administración", std::span(detalle::CATALOGO).subspan(29, 10)},
+    {"Administración", std::span(detalle::CATALOGO).subspan(29, 11)},
 }};
 
 // The whole catalogue as a map from code to entry, iterated in catalogue order.

@@ -22,6 +22,7 @@ const Codigos NO_PREDETERMINADOS = {
     "caja_historico",        "turnos_historico",    "email_reenvio",  "proveedores_ver",
     "proveedores_editar",    "compras_ver",         "compras_editar", "pendientes",
     "facturacion_gestionar", "email_config",        "panel_movil",    "backup",
+    "registro_pasajeros",
 };
 
 Codigos catalogo() {
@@ -55,7 +56,7 @@ void ejecutar(const std::string& sql) {
 
 // --- catalogue -------------------------------------------------------------------
 
-TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_39_codigos_unicos) {
+TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_40_codigos_unicos) {
     struct Grupo {
         std::string_view titulo;
         std::size_t cantidad;
@@ -65,7 +66,7 @@ TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_39_codigos_unicos) {
         {"Habitaciones y recepción", 8, "mapa", "historial"},
         {"Reservas y cobros", 11, "reservas_ver", "ticket"},
         {"Caja y turnos", 10, "caja_ver", "email_reenvio"},
-        {"Administración", 10, "proveedores_ver", "backup"},
+        {"Administración", 11, "proveedores_ver", "registro_pasajeros"},
     };
     ASSERT_EQ(GRUPOS_PERMISOS.size(), 4u);
     std::vector<std::string_view> en_orden;
@@ -83,8 +84,8 @@ TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_39_codigos_unicos) {
     for (const Permiso& p : PERMISOS)
         del_mapa.push_back(p.codigo);
     EXPECT_EQ(del_mapa, en_orden);
-    EXPECT_EQ(PERMISOS.size(), 39u);
-    EXPECT_EQ(catalogo().size(), 39u) << "codes are unique";
+    EXPECT_EQ(PERMISOS.size(), 40u);
+    EXPECT_EQ(catalogo().size(), 40u) << "codes are unique";
 }
 
 TEST(CatalogoPermisos, los_predeterminados_son_los_23_de_un_empleado_nuevo) {
