@@ -38,7 +38,7 @@ vivas AS (
 )
 SELECT rh.huesped_id, rh.reserva_id, rh.es_titular, v.despues, s.rango AS sala, b.clave_lista,
        b.habitacion LIKE ?2 OR p.personas LIKE ?2 OR p.email LIKE ?2
-       OR (g.tipo_documento = ?3 AND g.dni LIKE ?4) AS coincide
+       OR coalesce(g.tipo_documento = ?3 AND g.dni LIKE ?4, 0) AS coincide
 FROM vivas v
 JOIN reservas_busqueda b ON b.id = v.id
 JOIN reserva_huespedes rh ON rh.reserva_id = v.id
