@@ -94,10 +94,17 @@ inline constexpr std::int32_t ID_APLICACION_QUENDAL = 0x514E444C;
 
 // The guest register's columns of `huespedes` (hotel_service/datos_registro.h),
 // nullable texts that init_db adds to older files after a copy.
-inline constexpr std::array<const char*, 11> COLUMNAS_REGISTRO_HUESPED = {
-    "tipo_documento",      "pais_documento",   "nacionalidad", "pais_residencia",
-    "provincia_residencia", "localidad_residencia", "fecha_nacimiento", "sexo",
-    "domicilio",           "origen",           "destino"};
+inline constexpr std::array<const char*, 11> COLUMNAS_REGISTRO_HUESPED = {"tipo_documento",
+                                                                          "pais_documento",
+                                                                          "nacionalidad",
+                                                                          "pais_residencia",
+                                                                          "provincia_residencia",
+                                                                          "localidad_residencia",
+                                                                          "fecha_nacimiento",
+                                                                          "sexo",
+                                                                          "domicilio",
+                                                                          "origen",
+                                                                          "destino"};
 
 // Creates whatever is missing of the hotel tables and indexes.
 void init_db();

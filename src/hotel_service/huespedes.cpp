@@ -171,11 +171,11 @@ std::string nombre_persona(const std::string& nombre, const std::string& apellid
 } // namespace
 
 std::int64_t HotelService::_insertar_huesped_tx(ClosingConnection& con, const DatosHuesped& d) {
-    std::vector<Valor> v{recortar(d.nombre),   recortar(d.apellido), recortar(d.dni),
-                         recortar(d.celular),  recortar(d.email),    recortar(d.observaciones),
+    std::vector<Valor> v{recortar(d.nombre),  recortar(d.apellido), recortar(d.dni),
+                         recortar(d.celular), recortar(d.email),    recortar(d.observaciones),
                          ahora_db()};
-    for (auto& x : valores_registro(normalizar_registro(d.registro,
-                                                        nombre_persona(d.nombre, d.apellido))))
+    for (auto& x :
+         valores_registro(normalizar_registro(d.registro, nombre_persona(d.nombre, d.apellido))))
         v.push_back(std::move(x));
     std::string columnas, marcas;
     for (const char* c : COLUMNAS_REGISTRO_HUESPED) {
@@ -200,8 +200,8 @@ DatosRegistro HotelService::datos_registro(std::int64_t huesped_id) const {
 void HotelService::guardar_datos_registro(std::int64_t huesped_id, const DatosRegistro& datos,
                                           std::optional<std::string> dni) const {
     bloque([&](ClosingConnection& con) {
-        const auto f = con.consultar_uno("SELECT nombre, apellido FROM huespedes WHERE id = ?",
-                                         {huesped_id});
+        const auto f =
+            con.consultar_uno("SELECT nombre, apellido FROM huespedes WHERE id = ?", {huesped_id});
         if (!f)
             throw ErrorValidacion("Huésped inexistente.");
         std::vector<Valor> v = valores_registro(

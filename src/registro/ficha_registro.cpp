@@ -56,7 +56,7 @@ DatosFicha leer(std::int64_t reserva_id) {
             {reserva_id});
         if (!r)
             throw ErrorValidacion("Reserva inexistente.");
-        DatosFicha d{r->entero("id"), r->texto("numero"), r->texto("fecha_entrada"),
+        DatosFicha d{r->entero("id"),          r->texto("numero"),       r->texto("fecha_entrada"),
                      r->texto("fecha_salida"), r->texto("checkin_real"), {}};
         for (const auto& f : con.consultar("SELECT g.*, rh.es_titular FROM reserva_huespedes rh"
                                            " JOIN huespedes g ON g.id = rh.huesped_id"
@@ -87,7 +87,8 @@ void emitir_ficha_registro(std::int64_t reserva_id, const std::filesystem::path&
             Fuente::helvetica, 10, 13);
     e.linea(pares({{"Entrada", desde_db(d.entrada)},
                    {"Salida", desde_db(d.salida)},
-                   {"Ingreso registrado", d.checkin_real.empty() ? "" : momento_desde_db(d.checkin_real)}}),
+                   {"Ingreso registrado",
+                    d.checkin_real.empty() ? "" : momento_desde_db(d.checkin_real)}}),
             Fuente::helvetica, 10, 20);
     std::size_t acompanante = 0;
     for (const auto& p : d.personas) {

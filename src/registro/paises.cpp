@@ -94,8 +94,8 @@ Lista cargar() {
         const auto t = es.find(reg.nombre_en);
         Pais p{reg.codigo, t != es.end() && !t->second.empty() ? t->second : reg.nombre_en};
         const std::string orden = plegar(p.nombre);
-        filas.push_back({p, orden + '\x1f' + plegar(reg.nombre_en) + '\x1f' + plegar(reg.codigo),
-                         orden});
+        filas.push_back(
+            {p, orden + '\x1f' + plegar(reg.nombre_en) + '\x1f' + plegar(reg.codigo), orden});
     }
     std::sort(filas.begin(), filas.end(),
               [](const Fila& a, const Fila& b) { return a.orden < b.orden; });

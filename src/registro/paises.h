@@ -19,7 +19,7 @@ struct Pais {
 // Where the iso-codes files are: Debian's /usr/share on Linux; on Windows the
 // "share" folder beside the program (same layout below it).
 struct RutasIsoCodes {
-    std::filesystem::path lista;       // iso-codes/json/iso_3166-1.json
+    std::filesystem::path lista;        // iso-codes/json/iso_3166-1.json
     std::filesystem::path traducciones; // locale/es/LC_MESSAGES/iso_3166-1.mo
 };
 RutasIsoCodes rutas_iso_codes();
@@ -39,6 +39,7 @@ std::optional<std::string> nombre_pais(std::string_view codigo);
 
 // Reads a gettext catalogue (.mo): every (original, translation) pair.
 // Exposed for its test. ErrorValidacion when the file is not a catalogue.
-std::vector<std::pair<std::string, std::string>> leer_catalogo_mo(const std::filesystem::path& ruta);
+std::vector<std::pair<std::string, std::string>>
+leer_catalogo_mo(const std::filesystem::path& ruta);
 
 } // namespace quendal

@@ -2,8 +2,8 @@
 
 #include "database/database.h"
 #include "operaciones/configuracion.h"
-#include "registro/paises.h"
 #include "registro/lectura_registro.h"
+#include "registro/paises.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "utils/texto.h"
@@ -114,7 +114,8 @@ DatosRegistro normalizar_registro(const DatosRegistro& datos, const std::string&
     d.nacionalidad = codigo_pais(d.nacionalidad, persona, "Nacionalidad");
     d.pais_residencia = codigo_pais(d.pais_residencia, persona, "País de residencia");
     const bool reside_en_argentina = d.pais_residencia == PAIS_ARGENTINA;
-    if (!reside_en_argentina && (!d.provincia_residencia.empty() || !d.localidad_residencia.empty()))
+    if (!reside_en_argentina &&
+        (!d.provincia_residencia.empty() || !d.localidad_residencia.empty()))
         throw ErrorValidacion("La provincia y la localidad de residencia de " + persona +
                               " sólo corresponden a quien reside en la Argentina.");
     if (!d.provincia_residencia.empty() && !en_lista(PROVINCIAS, d.provincia_residencia))
@@ -181,8 +182,10 @@ std::vector<FaltantesPersona> _faltantes_registro_tx(const ClosingConnection& co
                                        {reserva_id})) {
         const DatosRegistro d = leer_datos_registro(f);
         const std::string dni = recortar(f.texto_o_nulo("dni").value_or(""));
-        FaltantesPersona p{f.entero("id"), f.texto("nombre") + " " + f.texto("apellido"),
-                           f.entero("es_titular") == 1, {}};
+        FaltantesPersona p{f.entero("id"),
+                           f.texto("nombre") + " " + f.texto("apellido"),
+                           f.entero("es_titular") == 1,
+                           {}};
         const bool reside_en_argentina = d.pais_residencia == PAIS_ARGENTINA;
         for (const auto& c : obligatorios) {
             if ((c == "provincia_residencia" || c == "localidad_residencia") &&

@@ -106,8 +106,8 @@ std::vector<FaltantesPersona> _faltantes_registro_tx(const ClosingConnection& co
 void _exigir_registro_completo_tx(const ClosingConnection& con, std::int64_t reserva_id);
 
 // Free texts of the documents, from the settings store.
-std::string nombre_hotel();        // "Hotel" when never set
-std::string reglamento_hotel();    // the rules printed on the registration card
+std::string nombre_hotel();     // "Hotel" when never set
+std::string reglamento_hotel(); // the rules printed on the registration card
 void fijar_nombre_hotel(const std::string& nombre);
 void fijar_reglamento_hotel(const std::string& texto);
 

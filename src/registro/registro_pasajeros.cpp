@@ -121,7 +121,8 @@ void dibujar_registro_pasajeros(const std::vector<PasajeroRegistro>& filas,
     // the period (both wrapped, never cut); the lines start below it.
     const auto hotel = partir(nombre_hotel());
     const auto periodo = partir("Período: " + desde_db(desde) + " al " + desde_db(hasta));
-    const double encabezado = 36 + 16 + 11 * static_cast<double>(hotel.size() + periodo.size()) + 14;
+    const double encabezado =
+        36 + 16 + 11 * static_cast<double>(hotel.size() + periodo.size()) + 14;
     f.inicio = encabezado;
     f.inicio_nueva = encabezado;
     f.limite = 50;
@@ -144,8 +145,8 @@ void dibujar_registro_pasajeros(const std::vector<PasajeroRegistro>& filas,
     for (std::size_t i = 0; i < total; ++i) {
         doc.ir_a_pagina(i);
         const double arriba = doc.alto_pagina();
-        const std::string numero = a_winansi(caracteres("Página " + std::to_string(i + 1) +
-                                                        " de " + std::to_string(total)));
+        const std::string numero = a_winansi(
+            caracteres("Página " + std::to_string(i + 1) + " de " + std::to_string(total)));
         const double ancho_numero = doc.ancho_texto(numero, Fuente::helvetica, 8);
         doc.texto(a_winansi(caracteres("Registro de pasajeros")), Fuente::helvetica_negrita, 13,
                   f.x, arriba - 36);

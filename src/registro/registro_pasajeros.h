@@ -47,7 +47,7 @@ std::vector<PasajeroRegistro> registro_pasajeros(const std::optional<Usuario>& a
                                                  const std::string& hasta);
 
 // Shown texts of a row (dates day/month/year, countries by Spanish name).
-std::string documento_texto(const PasajeroRegistro& p); // "DNI 30111222 (Argentina)"
+std::string documento_texto(const PasajeroRegistro& p);  // "DNI 30111222 (Argentina)"
 std::string residencia_texto(const PasajeroRegistro& p); // "Argentina, Córdoba, Villa María"
 
 // The CSV: a heading row, then one row per person (formula-safe texts).

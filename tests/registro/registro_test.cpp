@@ -30,13 +30,13 @@ DatosHuesped persona(std::string nombre, std::string apellido, std::string dni,
 }
 
 DatosRegistro de_cordoba() {
-    return {"DNI",        "AR",    "AR",           "AR",        "Córdoba", "Villa María",
-            "1980-02-01", "F",     "San Martín 12", "Rosario", "Salta"};
+    return {"DNI",           "AR",      "AR",   "AR", "Córdoba", "Villa María", "1980-02-01", "F",
+            "San Martín 12", "Rosario", "Salta"};
 }
 
 DatosRegistro de_montevideo() {
-    return {"Pasaporte", "UY", "UY", "UY", "", "", "2001-12-24", "X", "Rambla 5", "Montevideo",
-            "Mendoza"};
+    return {"Pasaporte",  "UY", "UY",       "UY",         "",       "",
+            "2001-12-24", "X",  "Rambla 5", "Montevideo", "Mendoza"};
 }
 
 class Registro : public HotelPrueba {
@@ -60,9 +60,9 @@ protected:
 
 TEST_F(Registro, los_datos_del_titular_y_de_los_acompanantes_se_guardan_y_se_leen) {
     const auto h = habitacion("101");
-    const auto r = reservar(h, dia(0), dia(2), 0, persona("Lucía", "Pérez", "30111222", de_cordoba()),
-                            {persona("Tomás", "Silva", "AB123456", de_montevideo()),
-                             DatosHuesped{"Sin", "Datos"}});
+    const auto r = reservar(
+        h, dia(0), dia(2), 0, persona("Lucía", "Pérez", "30111222", de_cordoba()),
+        {persona("Tomás", "Silva", "AB123456", de_montevideo()), DatosHuesped{"Sin", "Datos"}});
     const auto p = personas(r);
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(hotel.datos_registro(p[0].id), de_cordoba());
@@ -73,8 +73,9 @@ TEST_F(Registro, los_datos_del_titular_y_de_los_acompanantes_se_guardan_y_se_lee
     EXPECT_EQ(por_apellido["Datos"], DatosRegistro{});
     // What was not given is stored as null, as on an older row.
     EXPECT_EQ(bloque_lectura([&](ClosingConnection& con) {
-                  return con.consultar_uno("SELECT count(*) AS n FROM huespedes WHERE"
-                                           " nacionalidad IS NULL AND apellido = 'Datos'")
+                  return con
+                      .consultar_uno("SELECT count(*) AS n FROM huespedes WHERE"
+                                     " nacionalidad IS NULL AND apellido = 'Datos'")
                       ->entero("n");
               }),
               1);
@@ -139,9 +140,9 @@ TEST_F(Registro, el_checkin_rechaza_un_dato_obligatorio_faltante_nombrando_perso
     sin_nacimiento.fecha_nacimiento = "";
     DatosRegistro sin_nacionalidad = de_montevideo();
     sin_nacionalidad.nacionalidad = "";
-    const auto r = reservar(h, dia(0), dia(2), 0,
-                            persona("Lucía", "Pérez", "30111222", sin_nacimiento),
-                            {persona("Tomás", "Silva", "", sin_nacionalidad)});
+    const auto r =
+        reservar(h, dia(0), dia(2), 0, persona("Lucía", "Pérez", "30111222", sin_nacimiento),
+                 {persona("Tomás", "Silva", "", sin_nacionalidad)});
     const auto faltan = faltantes_registro(r);
     ASSERT_EQ(faltan.size(), 2u);
     EXPECT_EQ(faltan[0].persona, "Lucía Pérez");
@@ -173,7 +174,8 @@ TEST_F(Registro, residencia_argentina_sin_provincia_se_rechaza_si_la_provincia_e
     EXPECT_EQ(mensaje_de([&] { hotel.checkin(r); }),
               "Faltan datos obligatorios del registro: Lucía Pérez: Provincia de residencia.");
     // A resident of another country has no province to give.
-    const auto r2 = reservar(h2, dia(0), dia(1), 0, persona("Tomás", "Silva", "1", de_montevideo()));
+    const auto r2 =
+        reservar(h2, dia(0), dia(1), 0, persona("Tomás", "Silva", "1", de_montevideo()));
     EXPECT_EQ(mensaje_de([&] { hotel.checkin(r2); }), "(sin error)");
     // With no residence at all both are missing.
     const auto h3 = habitacion("103");
@@ -235,15 +237,29 @@ TEST_F(Registro, la_ficha_de_registro_tiene_los_datos_de_cada_persona) {
     const PdfLeido leido = leer_pdf(pdf);
     EXPECT_EQ(leido.paginas.size(), 1u);
     const std::string texto = unidas(leido.lineas);
-    for (const char* parte :
-         {"Hostería del Lago", "Habitación 204", "Entrada: 10/03/2026", "Salida: 13/03/2026",
-          "Titular: Pérez, Lucía", "DNI 30111222 (emitido por Argentina)",
-          "Nacionalidad: Argentina", "Sexo: F", "Fecha de nacimiento: 01/02/1980",
-          "Residencia: Argentina, Córdoba, Villa María", "Domicilio: San Martín 12",
-          "Origen del viaje: Rosario", "Destino: Salta", "Acompañante 1: Silva, Tomás",
-          "Pasaporte AB123456 (emitido por Uruguay)", "Nacionalidad: Uruguay", "Sexo: X",
-          "Fecha de nacimiento: 24/12/2001", "Residencia: Uruguay", "Domicilio: Rambla 5",
-          "El desayuno se sirve de 7 a 10.", "La salida es hasta las 10.", "Firma del titular"})
+    for (const char* parte : {"Hostería del Lago",
+                              "Habitación 204",
+                              "Entrada: 10/03/2026",
+                              "Salida: 13/03/2026",
+                              "Titular: Pérez, Lucía",
+                              "DNI 30111222 (emitido por Argentina)",
+                              "Nacionalidad: Argentina",
+                              "Sexo: F",
+                              "Fecha de nacimiento: 01/02/1980",
+                              "Residencia: Argentina, Córdoba, Villa María",
+                              "Domicilio: San Martín 12",
+                              "Origen del viaje: Rosario",
+                              "Destino: Salta",
+                              "Acompañante 1: Silva, Tomás",
+                              "Pasaporte AB123456 (emitido por Uruguay)",
+                              "Nacionalidad: Uruguay",
+                              "Sexo: X",
+                              "Fecha de nacimiento: 24/12/2001",
+                              "Residencia: Uruguay",
+                              "Domicilio: Rambla 5",
+                              "El desayuno se sirve de 7 a 10.",
+                              "La salida es hasta las 10.",
+                              "Firma del titular"})
         EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
     EXPECT_EQ(mensaje_de([&] { emitir_ficha_registro(999, carpeta_.ruta() / "otra.pdf"); }),
               "Reserva inexistente.");
@@ -257,10 +273,11 @@ TEST_F(Registro, el_registro_lista_a_quienes_ingresaron_en_el_periodo_en_orden_d
     hotel.checkin(reservar(a, dia(0), dia(1), 0, {"Antes", "Periodo"}));
     // Two stays on the 10th, the later check-in booked first.
     fijar_hoy("2026-03-10", "08:00:00");
-    const auto tarde = reservar(b, dia(0), dia(2), 0, persona("Zoe", "Tarde", "2", de_montevideo()));
-    const auto temprano = reservar(c, dia(0), dia(3), 0,
-                                   persona("Lucía", "Pérez", "30111222", de_cordoba()),
-                                   {{"Beto", "Acompa"}, {"Ana", "Acompa"}});
+    const auto tarde =
+        reservar(b, dia(0), dia(2), 0, persona("Zoe", "Tarde", "2", de_montevideo()));
+    const auto temprano =
+        reservar(c, dia(0), dia(3), 0, persona("Lucía", "Pérez", "30111222", de_cordoba()),
+                 {{"Beto", "Acompa"}, {"Ana", "Acompa"}});
     fijar_hoy("2026-03-10", "09:00:00");
     hotel.checkin(temprano);
     fijar_hoy("2026-03-10", "15:00:00");
@@ -278,10 +295,10 @@ TEST_F(Registro, el_registro_lista_a_quienes_ingresaron_en_el_periodo_en_orden_d
     std::vector<std::string> nombres;
     for (const auto& f : filas)
         nombres.push_back(f.fecha_entrada + " " + f.habitacion + " " + f.nombre + " " + f.apellido);
-    EXPECT_EQ(nombres, (std::vector<std::string>{
-                           "2026-03-10 103 Lucía Pérez", "2026-03-10 103 Beto Acompa",
-                           "2026-03-10 103 Ana Acompa", "2026-03-10 102 Zoe Tarde",
-                           "2026-03-12 102 Último Día"}));
+    EXPECT_EQ(nombres,
+              (std::vector<std::string>{"2026-03-10 103 Lucía Pérez", "2026-03-10 103 Beto Acompa",
+                                        "2026-03-10 103 Ana Acompa", "2026-03-10 102 Zoe Tarde",
+                                        "2026-03-12 102 Último Día"}));
     EXPECT_TRUE(filas[0].es_titular);
     EXPECT_FALSE(filas[1].es_titular);
     EXPECT_EQ(filas[0].fecha_salida, "2026-03-13"); // planned, still in the hotel
@@ -301,10 +318,10 @@ TEST_F(Registro, el_registro_lista_a_quienes_ingresaron_en_el_periodo_en_orden_d
     const FilasCsv csv = csv_registro_pasajeros(filas);
     ASSERT_EQ(csv.size(), 6u);
     EXPECT_EQ(csv[0][0], "Fecha de entrada");
-    EXPECT_EQ(csv[1], (std::vector<std::string>{"10/03/2026", "103", "Pérez", "Lucía", "Sí",
-                                                "DNI", "30111222", "Argentina", "Argentina",
-                                                "Argentina", "Córdoba", "Villa María",
-                                                "01/02/1980", "F", "13/03/2026"}));
+    EXPECT_EQ(csv[1], (std::vector<std::string>{"10/03/2026", "103", "Pérez", "Lucía", "Sí", "DNI",
+                                                "30111222", "Argentina", "Argentina", "Argentina",
+                                                "Córdoba", "Villa María", "01/02/1980", "F",
+                                                "13/03/2026"}));
 }
 
 TEST_F(Registro, el_csv_del_registro_no_ejecuta_formulas) {
