@@ -21,7 +21,10 @@ const std::vector<TablaDeLaBase>& tablas_de_la_base() {
         {"huespedes",
          true,
          {"id", "nombre", "apellido", "dni", "celular", "email", "observaciones", "creado_en"},
-         {}},
+         // The guest register's data (database.h COLUMNAS_REGISTRO_HUESPED).
+         {"tipo_documento", "pais_documento", "nacionalidad", "pais_residencia",
+          "provincia_residencia", "localidad_residencia", "fecha_nacimiento", "sexo", "domicilio",
+          "origen", "destino"}},
         {"reservas",
          true,
          {"id", "habitacion_id", "titular_id", "fecha_reserva", "fecha_entrada", "fecha_salida",

@@ -58,7 +58,16 @@ public:
                             const std::string& apellido, const std::string& dni = "",
                             const std::string& celular = "", const std::string& email = "",
                             const std::string& observaciones = "") const;
+    // The register's data of a guest; ErrorValidacion "Huésped inexistente.".
+    DatosRegistro datos_registro(std::int64_t huesped_id) const;
+    // Replaces a guest's register data (checked as registro.h
+    // normalizar_registro says), and the document number when `dni` is given:
+    // what the check-in dialog fills in for a person.
+    void guardar_datos_registro(std::int64_t huesped_id, const DatosRegistro& datos,
+                                std::optional<std::string> dni = std::nullopt) const;
     // Guests in the hotel or about to come, grouped by stay (at most 500).
+    // A term "<document type> <number>" ("Pasaporte AB123", "dni 30111222")
+    // also finds the persons with that type whose number contains it.
     std::vector<HuespedBuscado> buscar_huespedes(std::string_view termino = "") const;
 
     // --- Availability and reservations --------------------------------------

@@ -21,7 +21,7 @@ struct GrupoPermisos {
 namespace detalle {
 
 // Every entry in catalogue order; the groups are consecutive slices of it.
-inline constexpr std::array<Permiso, 41> CATALOGO = {{
+inline constexpr std::array<Permiso, 42> CATALOGO = {{
     {"mapa", "Ver el mapa del hotel", true},
     {"habitaciones_ver", "Consultar configuración de habitaciones", false},
     {"habitaciones_editar", "Agregar, editar o eliminar habitaciones", false},
@@ -66,6 +66,7 @@ inline constexpr std::array<Permiso, 41> CATALOGO = {{
     {"panel_movil", "Configurar panel para celular", false},
     {"tarifas_config", "Configurar tarifas y temporadas", false},
     {"backup", "Crear copias de seguridad", false},
+    {"registro_pasajeros", "Consultar y exportar el registro de pasajeros", false},
 }};
 
 } // namespace detalle
@@ -75,7 +76,7 @@ inline constexpr std::array<GrupoPermisos, 4> GRUPOS_PERMISOS = {{
     {"Habitaciones y recepción", std::span(detalle::CATALOGO).subspan(0, 8)},
     {"Reservas y cobros", std::span(detalle::CATALOGO).subspan(8, 12)},
     {"Caja y turnos", std::span(detalle::CATALOGO).subspan(20, 10)},
-    {"Administración", std::span(detalle::CATALOGO).subspan(30, 11)},
+    {"Administración", std::span(detalle::CATALOGO).subspan(30, 12)},
 }};
 
 // The whole catalogue as a map from code to entry, iterated in catalogue order.

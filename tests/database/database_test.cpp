@@ -105,7 +105,19 @@ TEST_F(BaseDatos, las_tablas_coinciden_columna_por_columna) {
                                             {"celular", "TEXT", 0, "''", 0},
                                             {"email", "TEXT", 0, "''", 0},
                                             {"observaciones", "TEXT", 0, "''", 0},
-                                            {"creado_en", "TEXT", 1, AHORA, 0}}));
+                                            {"creado_en", "TEXT", 1, AHORA, 0},
+                                            // The guest register's data, nullable.
+                                            {"tipo_documento", "TEXT", 0, "", 0},
+                                            {"pais_documento", "TEXT", 0, "", 0},
+                                            {"nacionalidad", "TEXT", 0, "", 0},
+                                            {"pais_residencia", "TEXT", 0, "", 0},
+                                            {"provincia_residencia", "TEXT", 0, "", 0},
+                                            {"localidad_residencia", "TEXT", 0, "", 0},
+                                            {"fecha_nacimiento", "TEXT", 0, "", 0},
+                                            {"sexo", "TEXT", 0, "", 0},
+                                            {"domicilio", "TEXT", 0, "", 0},
+                                            {"origen", "TEXT", 0, "", 0},
+                                            {"destino", "TEXT", 0, "", 0}}));
     EXPECT_EQ(columnas(*c, "reservas"), (V{{"id", "INTEGER", 0, "", 1},
                                            {"habitacion_id", "INTEGER", 1, "", 0},
                                            {"titular_id", "INTEGER", 1, "", 0},

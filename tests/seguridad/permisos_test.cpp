@@ -22,7 +22,7 @@ const Codigos NO_PREDETERMINADOS = {
     "caja_historico",        "turnos_historico",    "email_reenvio",  "proveedores_ver",
     "proveedores_editar",    "compras_ver",         "compras_editar", "pendientes",
     "facturacion_gestionar", "email_config",        "panel_movil",    "backup",
-    "tarifas_config",
+    "tarifas_config",        "registro_pasajeros",
 };
 
 Codigos catalogo() {
@@ -56,7 +56,7 @@ void ejecutar(const std::string& sql) {
 
 // --- catalogue -------------------------------------------------------------------
 
-TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_41_codigos_unicos) {
+TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_42_codigos_unicos) {
     struct Grupo {
         std::string_view titulo;
         std::size_t cantidad;
@@ -66,7 +66,7 @@ TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_41_codigos_unicos) {
         {"Habitaciones y recepción", 8, "mapa", "historial"},
         {"Reservas y cobros", 12, "reservas_ver", "ticket"},
         {"Caja y turnos", 10, "caja_ver", "email_reenvio"},
-        {"Administración", 11, "proveedores_ver", "backup"},
+        {"Administración", 12, "proveedores_ver", "registro_pasajeros"},
     };
     ASSERT_EQ(GRUPOS_PERMISOS.size(), 4u);
     std::vector<std::string_view> en_orden;
@@ -84,8 +84,8 @@ TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_41_codigos_unicos) {
     for (const Permiso& p : PERMISOS)
         del_mapa.push_back(p.codigo);
     EXPECT_EQ(del_mapa, en_orden);
-    EXPECT_EQ(PERMISOS.size(), 41u);
-    EXPECT_EQ(catalogo().size(), 41u) << "codes are unique";
+    EXPECT_EQ(PERMISOS.size(), 42u);
+    EXPECT_EQ(catalogo().size(), 42u) << "codes are unique";
 }
 
 TEST(CatalogoPermisos, los_predeterminados_son_los_24_de_un_empleado_nuevo) {
