@@ -11,7 +11,7 @@ apt-get install -y --no-install-recommends \
   libgl-dev libxkbcommon-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   python3 python3-aiosmtpd gnome-keyring dbus dbus-x11 libsecret-tools \
-  poppler-utils xvfb xauth x11-utils imagemagick \
+  iso-codes poppler-utils xvfb xauth x11-utils imagemagick \
   fonts-dejavu-core fonts-noto-color-emoji \
   clang-format \
   chromium wrk nginx-light \

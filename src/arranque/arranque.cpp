@@ -1,11 +1,13 @@
 #include "arranque/arranque.h"
 
+#include "cierre_dia/esquema_cierre_dia.h"
 #include "copias/copias.h"
 #include "database/database.h"
 #include "finanzas/esquema_finanzas.h"
 #include "operaciones/esquema_operaciones.h"
 #include "rutas/rutas.h"
 #include "seguridad/usuarios_db.h"
+#include "tarifas/esquema_tarifas.h"
 
 namespace quendal {
 
@@ -20,7 +22,9 @@ void preparar_tablas() {
     init_db();
     init_finance_db();
     init_operaciones_db();
-    init_usuarios_db(); // keep last: it completes the operations table `turnos`
+    init_tarifas_db();
+    init_usuarios_db(); // after the operations step: it completes the table `turnos`
+    init_cierre_dia_db();
 }
 
 } // namespace quendal

@@ -2,7 +2,7 @@
 //
 // Every release created the six tables of the hotel step first, with these
 // columns: a file without one of them is no copy of this hotel. The tables of
-// the later steps (finance, operations, users) and the search rows are
+// the later steps (finance, operations, rates, users, end of day) and the search rows are
 // created by the upgrade at start when a copy from an older release lacks
 // them, and the columns under `agregadas` are added to tables that lack them;
 // nothing else is. So a copy must hold every column under `columnas` of each
@@ -21,12 +21,15 @@ const std::vector<TablaDeLaBase>& tablas_de_la_base() {
         {"huespedes",
          true,
          {"id", "nombre", "apellido", "dni", "celular", "email", "observaciones", "creado_en"},
-         {}},
+         // The guest register's data (database.h COLUMNAS_REGISTRO_HUESPED).
+         {"tipo_documento", "pais_documento", "nacionalidad", "pais_residencia",
+          "provincia_residencia", "localidad_residencia", "fecha_nacimiento", "sexo", "domicilio",
+          "origen", "destino"}},
         {"reservas",
          true,
          {"id", "habitacion_id", "titular_id", "fecha_reserva", "fecha_entrada", "fecha_salida",
           "cantidad_personas", "estado", "checkin_real", "checkout_real", "observaciones"},
-         {"total_centavos"}},
+         {"total_centavos", "total_cotizado_centavos", "detalle_cotizacion"}},
         {"reserva_huespedes", true, {"id", "reserva_id", "huesped_id", "es_titular"}, {}},
         {"fuera_servicio",
          true,
@@ -100,13 +103,28 @@ const std::vector<TablaDeLaBase>& tablas_de_la_base() {
          false,
          {"id", "reserva_id", "receptor", "documento", "domicilio", "email", "tipo_solicitado",
           "importe_centavos", "fecha", "estado", "comprobante_externo", "observaciones"},
-         {}},
+         {"condicion_iva_receptor", "doc_tipo", "periodo_desde", "periodo_hasta",
+          "vencimiento_pago", "condicion_iva_emisor", "letra", "neto_centavos", "iva_centavos",
+          "comprobante_letra", "comprobante_punto_venta", "comprobante_numero", "cae",
+          "cae_vencimiento", "registrada_en", "anulada_en", "motivo_anulacion", "anulada_por"}},
         {"configuracion_operativa", false, {"clave", "valor"}, {}},
         {"cargos_extra",
          false,
          {"id", "reserva_id", "descripcion", "importe_centavos", "creado_en", "eliminado_en"},
          {"origen"}},
         {"auditoria_movil", false, {"id", "fecha_hora", "accion", "reserva_id", "detalle"}, {}},
+        // Rates step (tarifas/esquema_tarifas.cpp).
+        {"tarifas",
+         false,
+         {"id", "tipo", "habitacion_id", "personas_base", "noche_centavos",
+          "persona_extra_centavos", "fin_semana_centavos"},
+         {}},
+        {"temporadas",
+         false,
+         {"id", "nombre", "fecha_desde", "fecha_hasta", "prioridad", "porcentaje", "minimo_noches",
+          "creado_en"},
+         {}},
+        {"tarifas_temporada", false, {"id", "temporada_id", "tipo", "noche_centavos"}, {}},
         // Users step (seguridad/usuarios_db.cpp).
         {"usuarios_login",
          false,
@@ -114,6 +132,16 @@ const std::vector<TablaDeLaBase>& tablas_de_la_base() {
          {"permisos_configurados"}},
         {"auditoria_accesos", false, {"id", "usuario_id", "accion", "fecha", "detalle"}, {}},
         {"permisos_usuario", false, {"usuario_id", "codigo", "habilitado"}, {}},
+        {"permisos_incorporados", false, {"codigo", "incorporado_en"}, {}},
+        // End-of-day step (cierre_dia/esquema_cierre_dia.cpp).
+        {"auditoria_no_show",
+         false,
+         {"id", "reserva_id", "usuario_id", "usuario", "fecha_hora", "origen"},
+         {}},
+        {"cierre_dia_revisiones",
+         false,
+         {"id", "fecha", "item", "cantidad", "usuario_id", "usuario", "revisado_en"},
+         {}},
     };
     return tablas;
 }

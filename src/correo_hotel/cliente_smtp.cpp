@@ -148,12 +148,16 @@ void armar_mime(SesionCurl& sesion, const MensajeCorreo& mensaje, const std::str
     sesion.comprobar(curl_mime_type(texto, "text/plain; charset=UTF-8"));
     sesion.comprobar(curl_mime_encoder(texto, "quoted-printable"));
 
-    curl_mimepart* adjunto = curl_mime_addpart(mime);
-    sesion.comprobar(
-        curl_mime_data(adjunto, mensaje.adjunto_datos.data(), mensaje.adjunto_datos.size()));
-    sesion.comprobar(curl_mime_type(adjunto, "application/pdf"));
-    sesion.comprobar(curl_mime_filename(adjunto, mensaje.adjunto_nombre.c_str()));
-    sesion.comprobar(curl_mime_encoder(adjunto, "base64"));
+    const auto agregar = [&](const std::string& nombre, const std::string& datos) {
+        curl_mimepart* adjunto = curl_mime_addpart(mime);
+        sesion.comprobar(curl_mime_data(adjunto, datos.data(), datos.size()));
+        sesion.comprobar(curl_mime_type(adjunto, "application/pdf"));
+        sesion.comprobar(curl_mime_filename(adjunto, nombre.c_str()));
+        sesion.comprobar(curl_mime_encoder(adjunto, "base64"));
+    };
+    agregar(mensaje.adjunto_nombre, mensaje.adjunto_datos);
+    for (const AdjuntoCorreo& a : mensaje.otros_adjuntos)
+        agregar(a.nombre, a.datos);
 }
 
 void fijar_seguridad(SesionCurl& sesion, const InstalacionCorreo& inst, bool tls_implicito) {

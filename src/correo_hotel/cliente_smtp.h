@@ -4,15 +4,22 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace quendal {
+
+struct AdjuntoCorreo {
+    std::string nombre; // file name shown for the PDF
+    std::string datos;  // the PDF's bytes
+};
 
 struct MensajeCorreo {
     std::string destinatarios; // addresses joined by ","; also the To header as is
     std::string asunto;
-    std::string mensaje;        // plain text; lines joined by "\n"
-    std::string adjunto_nombre; // file name shown for the PDF attachment
-    std::string adjunto_datos;  // the PDF's bytes
+    std::string mensaje;                       // plain text; lines joined by "\n"
+    std::string adjunto_nombre;                // file name shown for the PDF attachment
+    std::string adjunto_datos;                 // the PDF's bytes
+    std::vector<AdjuntoCorreo> otros_adjuntos; // further PDFs, after the first
 };
 
 // A failure of the SMTP client (connection, time-out, TLS, login, refused

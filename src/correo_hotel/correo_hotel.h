@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quendal {
 
@@ -32,6 +33,9 @@ bool smtp_configurado();
 // client raise ErrorSmtp with the client's message. Returns true.
 bool enviar_pdf(const std::string& asunto, const std::string& mensaje,
                 const std::filesystem::path& adjunto);
+// The same with several PDFs, attached in the order given (at least one).
+bool enviar_pdfs(const std::string& asunto, const std::string& mensaje,
+                 const std::vector<std::filesystem::path>& adjuntos);
 
 // Mails the report of a closed shift (generated when missing) and, only
 // after a successful send, sets the shift's `email_enviado` to now. Refuses
@@ -39,7 +43,9 @@ bool enviar_pdf(const std::string& asunto, const std::string& mensaje,
 // shift.
 void email_turno(std::int64_t turno_id);
 
-// Mails the closing report of a closed cash box (generated when missing).
+// Mails the closing report of a closed cash box (generated when missing),
+// with the day sheet written at its closing beside it when there is one
+// (boxes closed before day sheets existed have none).
 // Refuses "La caja debe estar cerrada." for a missing or open box.
 void email_caja(std::int64_t caja_id);
 

@@ -1,5 +1,6 @@
 #include "correo_hotel/correo_hotel.h"
 
+#include "cierre_dia/cierre_dia.h"
 #include "finanzas/cierre_pdf.h"
 #include "finanzas/finanzas_service.h"
 #include "finanzas/importes.h"
@@ -22,7 +23,13 @@ void email_caja(std::int64_t caja_id) {
         "Efectivo contado: " + pesos(caja->efectivo_contado_centavos.value_or(0)) + "\n" +
         "Diferencia: " + pesos(resumen.diferencia.value_or(0)) + "\n" +
         "Fecha de cierre: " + caja->cierre_en.value_or("") + "\n" + "Adjunto cierre PDF.";
-    enviar_pdf("Cierre de caja hotel - " + caja->fecha, mensaje, informe);
+    std::vector<std::filesystem::path> adjuntos{informe};
+    const std::filesystem::path parte = ruta_parte_diario(caja->fecha);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(parte, ec) &&
+        std::filesystem::file_size(parte, ec) > 100 && !ec)
+        adjuntos.push_back(parte);
+    enviar_pdfs("Cierre de caja hotel - " + caja->fecha, mensaje, adjuntos);
 }
 
 } // namespace quendal

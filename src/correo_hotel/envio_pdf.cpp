@@ -45,6 +45,11 @@ std::string leer_archivo(const fs::path& ruta) {
 } // namespace
 
 bool enviar_pdf(const std::string& asunto, const std::string& mensaje, const fs::path& adjunto) {
+    return enviar_pdfs(asunto, mensaje, {adjunto});
+}
+
+bool enviar_pdfs(const std::string& asunto, const std::string& mensaje,
+                 const std::vector<fs::path>& adjuntos) {
     if (!smtp_configurado())
         throw ErrorValidacion("El envío por email todavía no está configurado.");
     InstalacionCorreo inst = instalacion_correo();
@@ -52,11 +57,20 @@ bool enviar_pdf(const std::string& asunto, const std::string& mensaje, const fs:
     if (!contrasena)
         throw ErrorValidacion("La contraseña SMTP no está disponible en las credenciales de "
                               "Windows. Configurala nuevamente.");
-    std::error_code ec;
-    if (!fs::is_regular_file(adjunto, ec))
-        throw ErrorArchivoInexistente("No existe el archivo para adjuntar: " + ruta_utf8(adjunto));
-    MensajeCorreo correo{config_leer("smtp_destinatarios"), asunto, mensaje,
-                         ruta_utf8(adjunto.filename()), leer_archivo(adjunto)};
+    for (const fs::path& adjunto : adjuntos) {
+        std::error_code ec;
+        if (!fs::is_regular_file(adjunto, ec))
+            throw ErrorArchivoInexistente("No existe el archivo para adjuntar: " +
+                                          ruta_utf8(adjunto));
+    }
+    if (adjuntos.empty())
+        throw ErrorArchivoInexistente("No hay ningún archivo para adjuntar.");
+    MensajeCorreo correo{
+        config_leer("smtp_destinatarios"), asunto, mensaje, ruta_utf8(adjuntos.front().filename()),
+        leer_archivo(adjuntos.front()),    {}};
+    for (std::size_t i = 1; i < adjuntos.size(); ++i)
+        correo.otros_adjuntos.push_back(
+            {ruta_utf8(adjuntos[i].filename()), leer_archivo(adjuntos[i])});
     enviar_smtp(inst, *contrasena, correo);
     return true;
 }

@@ -240,12 +240,20 @@ void ClosingConnection::recorrer_impl(std::string_view sql, const Valor* params,
                                       const std::function<bool(Fila&)>& cada) const {
     Sentencia s = preparar(db_, sql);
     vincular(db_, s.get(), params, n);
-    const int columnas = sqlite3_column_count(s.get());
-    auto nombres = std::make_shared<std::vector<std::string>>();
-    for (int i = 0; i < columnas; ++i)
-        nombres->emplace_back(sqlite3_column_name(s.get(), i));
+    // The columns are named once the first row is there: a kept connection
+    // prepares on the schema it last read, and when another connection has
+    // changed it since, the first step prepares the statement again ("*" may
+    // then name more columns).
+    int columnas = 0;
+    std::shared_ptr<std::vector<std::string>> nombres;
     int rc = SQLITE_DONE;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        if (!nombres) {
+            columnas = sqlite3_column_count(s.get());
+            nombres = std::make_shared<std::vector<std::string>>();
+            for (int i = 0; i < columnas; ++i)
+                nombres->emplace_back(sqlite3_column_name(s.get(), i));
+        }
         std::vector<Valor> valores;
         valores.reserve(static_cast<std::size_t>(columnas));
         for (int i = 0; i < columnas; ++i)

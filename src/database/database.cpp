@@ -405,7 +405,7 @@ void init_db() {
     // copied first (outside the block), then gains them for every guest, room
     // and reservation.
     struct Falta {
-        bool busquedas = false, primera_version = false;
+        bool busquedas = false, primera_version = false, registro = false;
     };
     const Falta falta = bloque_lectura([](ClosingConnection& con) {
         Falta f;
@@ -414,10 +414,12 @@ void init_db() {
         f.busquedas = !con.tabla_existe("huespedes_busqueda") ||
                       !con.tabla_existe("reservas_busqueda") || textos_busqueda_antiguos(con);
         f.primera_version = con.tabla_existe("huespedes_fts");
+        for (const char* c : COLUMNAS_REGISTRO_HUESPED)
+            f.registro = f.registro || !con.columna_existe("huespedes", c);
         return f;
     });
     const bool falta_historia = falta_historia_habitaciones();
-    if (falta.busquedas || falta.primera_version || falta_historia)
+    if (falta.busquedas || falta.primera_version || falta.registro || falta_historia)
         copia_antes_de_cambio();
     bloque([&](ClosingConnection& con) {
         // The file says whose it is (older files gain it here).
@@ -425,6 +427,10 @@ void init_db() {
             ID_APLICACION_QUENDAL)
             con.ejecutar_script("PRAGMA application_id = " + std::to_string(ID_APLICACION_QUENDAL));
         con.ejecutar_script(ESQUEMA_HOTEL);
+        // The register's columns: nullable, so every older row stays as it was.
+        for (const char* c : COLUMNAS_REGISTRO_HUESPED)
+            if (!con.columna_existe("huespedes", c))
+                con.ejecutar_script(std::string("ALTER TABLE huespedes ADD COLUMN ") + c + " TEXT");
         if (falta.primera_version)
             con.ejecutar_script("DROP TRIGGER IF EXISTS huespedes_fts_alta;"
                                 "DROP TRIGGER IF EXISTS huespedes_fts_cambio;"

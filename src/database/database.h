@@ -2,6 +2,7 @@
 // Database access: connections, blocks of work, the hotel tables and copies.
 #include "database/conexion.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -90,6 +91,20 @@ void comprobar_base_existente();
 // The file's PRAGMA application_id: "QNDL". init_db writes it into new and
 // older files; a copy with another one belongs to another program.
 inline constexpr std::int32_t ID_APLICACION_QUENDAL = 0x514E444C;
+
+// The guest register's columns of `huespedes` (hotel_service/datos_registro.h),
+// nullable texts that init_db adds to older files after a copy.
+inline constexpr std::array<const char*, 11> COLUMNAS_REGISTRO_HUESPED = {"tipo_documento",
+                                                                          "pais_documento",
+                                                                          "nacionalidad",
+                                                                          "pais_residencia",
+                                                                          "provincia_residencia",
+                                                                          "localidad_residencia",
+                                                                          "fecha_nacimiento",
+                                                                          "sexo",
+                                                                          "domicilio",
+                                                                          "origen",
+                                                                          "destino"};
 
 // Creates whatever is missing of the hotel tables and indexes.
 void init_db();

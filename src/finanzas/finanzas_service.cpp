@@ -1,5 +1,6 @@
 #include "finanzas/finanzas_service.h"
 
+#include "cierre_dia/cierre_dia.h"
 #include "database/database.h"
 #include "finanzas/filas_finanzas.h"
 #include "utils/errores.h"
@@ -198,6 +199,22 @@ ResumenCaja FinanzasService::resumen_caja(std::int64_t caja_id) const {
 std::int64_t FinanzasService::cerrar_caja(const Importe& efectivo_contado, const std::string& nota,
                                           std::optional<std::int64_t> caja_id) const {
     const std::int64_t contado = centavos(efectivo_contado);
+    std::optional<std::filesystem::path> parte; // the day sheet, once written
+    try {
+        return _cerrar_caja_con_parte(contado, nota, caja_id, parte);
+    } catch (...) {
+        // The closing did not happen: neither did its day sheet.
+        std::error_code ec;
+        if (parte)
+            std::filesystem::remove(*parte, ec);
+        throw;
+    }
+}
+
+std::int64_t
+FinanzasService::_cerrar_caja_con_parte(std::int64_t contado, const std::string& nota,
+                                        std::optional<std::int64_t> caja_id,
+                                        std::optional<std::filesystem::path>& parte) const {
     return bloque([&](ClosingConnection& con) {
         if (hay_turno_abierto(con))
             throw ErrorValidacion("Primero cierre el turno actual y registre sus novedades antes "
@@ -216,6 +233,16 @@ std::int64_t FinanzasService::cerrar_caja(const Importe& efectivo_contado, const
             id = caja->id;
         }
         _marcar_cerrada_tx(con, id, contado, nota);
+        // The day sheet, as the closed box leaves the day. A sheet that
+        // cannot be written does not hold the closing back: it can be
+        // printed again from the day's checklist.
+        const std::string fecha = leer_caja(con, id)->fecha;
+        try {
+            const std::filesystem::path ruta = ruta_parte_diario(fecha);
+            _dibujar_parte_diario_tx(con, fecha, ruta);
+            parte = ruta;
+        } catch (const std::exception&) {
+        }
         return id;
     });
 }

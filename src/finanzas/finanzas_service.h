@@ -48,6 +48,8 @@ public:
     std::vector<Movimiento> movimientos(std::int64_t caja_id) const;
     ResumenCaja resumen_caja(std::int64_t caja_id) const;
     // Closes today's open box, or the given one; returns the closed box's id.
+    // The day sheet of the box's date is written to cierres/ in the same
+    // block (cierre_dia.h ruta_parte_diario).
     std::int64_t cerrar_caja(const Importe& efectivo_contado, const std::string& nota = "",
                              std::optional<std::int64_t> caja_id = std::nullopt) const;
     // Writes the closing fields only while the box is still open; otherwise
@@ -96,6 +98,11 @@ public:
     std::vector<Compra> compras(bool pendientes = false) const;
     // Incomes and expenses per month of the boxes, latest first; at most 60.
     std::vector<ResumenMensual> resumen_mensual() const;
+
+private:
+    std::int64_t _cerrar_caja_con_parte(std::int64_t contado, const std::string& nota,
+                                        std::optional<std::int64_t> caja_id,
+                                        std::optional<std::filesystem::path>& parte) const;
 };
 
 } // namespace quendal

@@ -2,6 +2,7 @@
 #include "database/database.h"
 #include "finanzas/finanzas_service.h"
 #include "hotel_service/hotel_service.h"
+#include "registro/registro.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 
@@ -33,6 +34,8 @@ void HotelService::checkin(std::int64_t reserva_id, std::int64_t pago_centavos,
                               " AND estado = 'CHECK-IN' LIMIT 1",
                               {habitacion_id, reserva_id}))
             throw ErrorValidacion("La habitación ya se encuentra ocupada.");
+        // The owner's required register fields, each person's named.
+        _exigir_registro_completo_tx(con, reserva_id);
         const BalanceTx balance = finanzas._balance_reserva_tx(con, reserva_id);
         const std::int64_t saldo = restar_centavos(balance.total_centavos, balance.pagado);
         if (pago_centavos < 0 || pago2_centavos < 0)

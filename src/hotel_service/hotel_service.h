@@ -58,7 +58,16 @@ public:
                             const std::string& apellido, const std::string& dni = "",
                             const std::string& celular = "", const std::string& email = "",
                             const std::string& observaciones = "") const;
+    // The register's data of a guest; ErrorValidacion "Huésped inexistente.".
+    DatosRegistro datos_registro(std::int64_t huesped_id) const;
+    // Replaces a guest's register data (checked as registro.h
+    // normalizar_registro says), and the document number when `dni` is given:
+    // what the check-in dialog fills in for a person.
+    void guardar_datos_registro(std::int64_t huesped_id, const DatosRegistro& datos,
+                                std::optional<std::string> dni = std::nullopt) const;
     // Guests in the hotel or about to come, grouped by stay (at most 500).
+    // A term "<document type> <number>" ("Pasaporte AB123", "dni 30111222")
+    // also finds the persons with that type whose number contains it.
     std::vector<HuespedBuscado> buscar_huespedes(std::string_view termino = "") const;
 
     // --- Availability and reservations --------------------------------------
@@ -75,16 +84,22 @@ public:
                              std::int64_t cantidad_personas = 1,
                              std::optional<std::int64_t> excluir_reserva_id = std::nullopt) const;
     // Books the stay with new guest rows and takes the deposit, all or nothing.
+    // `cotizacion`: the rate table's quote shown when booking, kept beside the
+    // agreed total for reference.
     std::int64_t crear_reserva(std::int64_t habitacion_id, const DatosHuesped& titular,
                                const std::string& fecha_entrada, const std::string& fecha_salida,
                                std::int64_t cantidad_personas,
                                const std::string& observaciones = "",
                                const std::vector<DatosHuesped>& acompanantes = {},
                                std::int64_t total_centavos = 0, std::int64_t sena_centavos = 0,
-                               const std::string& metodo_sena = "Efectivo") const;
+                               const std::string& metodo_sena = "Efectivo",
+                               const std::optional<CotizacionAcordada>& cotizacion = {}) const;
+    // `cotizacion`, when given, replaces the quote kept with the reservation
+    // (the new room, dates or persons quoted again); else it stays as it is.
     void actualizar_reserva(std::int64_t reserva_id, std::int64_t habitacion_id,
                             const std::string& fecha_entrada, const std::string& fecha_salida,
-                            std::int64_t cantidad_personas, const std::string& observaciones) const;
+                            std::int64_t cantidad_personas, const std::string& observaciones,
+                            const std::optional<CotizacionAcordada>& cotizacion = {}) const;
     // Latest arrival first (at most 500); closed stays only when asked.
     std::vector<ReservaListada> listar_reservas(bool incluir_cerradas = false,
                                                 std::string_view termino = "") const;
@@ -93,8 +108,12 @@ public:
     std::vector<HuespedReserva> huespedes_de_reserva(std::int64_t reserva_id) const;
     // Cancels a booking without refund; payments stay recorded.
     void cancelar_reserva(std::int64_t reserva_id) const;
-    // RESERVADA becomes NO-SHOW; anything else is left as it is.
+    // RESERVADA becomes NO-SHOW; anything else is left as it is. No date,
+    // permission or audit: the desk and the day's checklist use
+    // cierre_dia/cierre_dia.h marcar_no_show.
     void marcar_no_show(std::int64_t reserva_id) const;
+    // Joins the caller's block: RESERVADA becomes NO-SHOW; true when it did.
+    static bool _marcar_no_show_tx(ClosingConnection& con, std::int64_t reserva_id);
 
     // --- Check-in and check-out --------------------------------------------
     void checkin(std::int64_t reserva_id, std::int64_t pago_centavos = 0,

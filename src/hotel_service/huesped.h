@@ -1,5 +1,7 @@
 #pragma once
 // Guest rows of `huespedes` and the guest record handed to a booking.
+#include "hotel_service/datos_registro.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +25,8 @@ struct DatosHuesped {
     std::string celular;
     std::string email;
     std::string observaciones;
+    // The register's data (optional; stored with the guest row).
+    DatosRegistro registro;
 };
 
 struct Huesped {

@@ -3,6 +3,8 @@
 #include "database/textos_busqueda.h"
 #include "hotel_service/hotel_service.h"
 #include "hotel_service/lectura_filas.h"
+#include "registro/lectura_registro.h"
+#include "registro/registro.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "utils/texto.h"
@@ -21,7 +23,8 @@ constexpr std::size_t MAXIMO_HUESPEDES = 500;
 // Every person of a stay in the hotel or about to come, with what orders and
 // picks the list: `despues` (0 checked in, 1 reserved), the room's place by
 // floor and number, the search row's key (arrival day, then reservation id)
-// and whether the person, the stay's other persons or its room match ?2.
+// and whether the person, the stay's other persons or its room match ?2, or
+// the person's document has the type ?3 and a number matching ?4.
 constexpr const char* SQL_MIEMBROS_VIVOS = R"SQL(
 WITH salas AS MATERIALIZED (
     SELECT id, dense_rank() OVER (ORDER BY piso COLLATE NOCASE, numero COLLATE NOCASE) AS rango
@@ -34,11 +37,13 @@ vivas AS (
     WHERE r.estado = 'RESERVADA' AND r.fecha_salida > ?1
 )
 SELECT rh.huesped_id, rh.reserva_id, rh.es_titular, v.despues, s.rango AS sala, b.clave_lista,
-       b.habitacion LIKE ?2 OR p.personas LIKE ?2 OR p.email LIKE ?2 AS coincide
+       b.habitacion LIKE ?2 OR p.personas LIKE ?2 OR p.email LIKE ?2
+       OR coalesce(g.tipo_documento = ?3 AND g.dni LIKE ?4, 0) AS coincide
 FROM vivas v
 JOIN reservas_busqueda b ON b.id = v.id
 JOIN reserva_huespedes rh ON rh.reserva_id = v.id
 JOIN huespedes_busqueda p ON p.id = rh.huesped_id
+JOIN huespedes g ON g.id = rh.huesped_id
 LEFT JOIN salas s ON s.id = v.habitacion_id
 )SQL";
 
@@ -63,6 +68,26 @@ ORDER BY e.lugar, g.apellido COLLATE NOCASE, g.nombre COLLATE NOCASE, g.id
 LIMIT ?2
 )SQL";
 
+// A term "<document type> <number>": the type as stored and the number's
+// search pattern.
+struct DocumentoBuscado {
+    std::string tipo;
+    std::string patron;
+};
+
+std::optional<DocumentoBuscado> documento_buscado(std::string_view termino) {
+    const std::string t = plegar(recortar(termino));
+    for (const std::string_view tipo : TIPOS_DOCUMENTO) {
+        const std::string prefijo = plegar(tipo) + " ";
+        if (t.size() > prefijo.size() && t.starts_with(prefijo)) {
+            const std::string numero = recortar(t.substr(prefijo.size()));
+            if (!numero.empty())
+                return DocumentoBuscado{std::string(tipo), patron_busqueda(numero)};
+        }
+    }
+    return std::nullopt;
+}
+
 struct MiembroVivo {
     std::int64_t huesped_id = 0;
     std::int64_t reserva_id = 0;
@@ -82,10 +107,13 @@ struct MiembroVivo {
 // matches; in the list's order up to the names, cut at the limit but keeping
 // every person tied with the last one kept (the names decide among them).
 std::vector<MiembroVivo> elegir_miembros(const ClosingConnection& con, const std::string& hoy,
-                                         const std::string& patron) {
+                                         const std::string& patron,
+                                         const std::optional<DocumentoBuscado>& documento) {
     std::unordered_map<std::int64_t, MiembroVivo> contadas;
     std::unordered_set<std::int64_t> coincidentes;
-    con.recorrer(SQL_MIEMBROS_VIVOS, {hoy, patron}, [&](Fila& f) {
+    const Valor tipo = documento ? Valor(documento->tipo) : Valor();
+    const Valor numero = documento ? Valor(documento->patron) : Valor();
+    con.recorrer(SQL_MIEMBROS_VIVOS, {hoy, patron, tipo, numero}, [&](Fila& f) {
         MiembroVivo m{f.entero("huesped_id"), f.entero("reserva_id"),  f.entero("es_titular"),
                       f.entero("despues"),    f.entero_o_nulo("sala"), f.entero("clave_lista")};
         if (f.entero("coincide"))
@@ -123,12 +151,71 @@ std::string elegidos_json(const std::vector<MiembroVivo>& elegidos) {
 
 } // namespace
 
+namespace {
+
+// The register's columns as stored: empty texts as null.
+std::vector<Valor> valores_registro(const DatosRegistro& r) {
+    std::vector<Valor> v;
+    for (const std::string* t :
+         {&r.tipo_documento, &r.pais_documento, &r.nacionalidad, &r.pais_residencia,
+          &r.provincia_residencia, &r.localidad_residencia, &r.fecha_nacimiento, &r.sexo,
+          &r.domicilio, &r.origen, &r.destino})
+        v.push_back(t->empty() ? Valor() : Valor(*t));
+    return v;
+}
+
+std::string nombre_persona(const std::string& nombre, const std::string& apellido) {
+    return recortar(recortar(nombre) + " " + recortar(apellido));
+}
+
+} // namespace
+
 std::int64_t HotelService::_insertar_huesped_tx(ClosingConnection& con, const DatosHuesped& d) {
+    std::vector<Valor> v{recortar(d.nombre),  recortar(d.apellido), recortar(d.dni),
+                         recortar(d.celular), recortar(d.email),    recortar(d.observaciones),
+                         ahora_db()};
+    for (auto& x :
+         valores_registro(normalizar_registro(d.registro, nombre_persona(d.nombre, d.apellido))))
+        v.push_back(std::move(x));
+    std::string columnas, marcas;
+    for (const char* c : COLUMNAS_REGISTRO_HUESPED) {
+        columnas += std::string(", ") + c;
+        marcas += ", ?";
+    }
     return con.insertar("INSERT INTO huespedes (nombre, apellido, dni, celular, email,"
-                        " observaciones, creado_en) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                        {recortar(d.nombre), recortar(d.apellido), recortar(d.dni),
-                         recortar(d.celular), recortar(d.email), recortar(d.observaciones),
-                         ahora_db()});
+                        " observaciones, creado_en" +
+                            columnas + ") VALUES (?, ?, ?, ?, ?, ?, ?" + marcas + ")",
+                        v);
+}
+
+DatosRegistro HotelService::datos_registro(std::int64_t huesped_id) const {
+    return bloque_lectura([&](ClosingConnection& con) {
+        const auto f = con.consultar_uno("SELECT * FROM huespedes WHERE id = ?", {huesped_id});
+        if (!f)
+            throw ErrorValidacion("Huésped inexistente.");
+        return leer_datos_registro(*f);
+    });
+}
+
+void HotelService::guardar_datos_registro(std::int64_t huesped_id, const DatosRegistro& datos,
+                                          std::optional<std::string> dni) const {
+    bloque([&](ClosingConnection& con) {
+        const auto f =
+            con.consultar_uno("SELECT nombre, apellido FROM huespedes WHERE id = ?", {huesped_id});
+        if (!f)
+            throw ErrorValidacion("Huésped inexistente.");
+        std::vector<Valor> v = valores_registro(
+            normalizar_registro(datos, nombre_persona(f->texto("nombre"), f->texto("apellido"))));
+        std::string sql = "UPDATE huespedes SET ";
+        for (std::size_t i = 0; i < COLUMNAS_REGISTRO_HUESPED.size(); ++i)
+            sql += std::string(i ? ", " : "") + COLUMNAS_REGISTRO_HUESPED[i] + " = ?";
+        if (dni) {
+            sql += ", dni = ?";
+            v.emplace_back(recortar(*dni));
+        }
+        v.emplace_back(huesped_id);
+        con.ejecutar(sql + " WHERE id = ?", v);
+    });
 }
 
 std::int64_t HotelService::crear_huesped(const std::string& nombre, const std::string& apellido,
@@ -155,9 +242,10 @@ void HotelService::actualizar_huesped(std::int64_t huesped_id, const std::string
 
 std::vector<HuespedBuscado> HotelService::buscar_huespedes(std::string_view termino) const {
     const std::string patron = patron_busqueda(termino);
+    const auto documento = documento_buscado(termino);
     const std::string hoy = hoy_db();
     return bloque_busqueda([&](ClosingConnection& con) {
-        const auto elegidos = elegir_miembros(con, hoy, patron);
+        const auto elegidos = elegir_miembros(con, hoy, patron, documento);
         if (elegidos.empty())
             return std::vector<HuespedBuscado>{};
         return filas_hotel::todas(

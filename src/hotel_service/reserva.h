@@ -16,6 +16,16 @@ inline constexpr std::string_view CANCELADA = "CANCELADA";
 inline constexpr std::string_view NO_SHOW = "NO-SHOW";
 } // namespace estado_reserva
 
+// The quote a reservation keeps beside its agreed total: the total the rate
+// table proposed and its breakdown as text (tarifas/tarifas.h). Stored in
+// `reservas.total_cotizado_centavos` and `reservas.detalle_cotizacion`.
+struct CotizacionAcordada {
+    std::int64_t total_centavos = 0;
+    std::string detalle;
+
+    bool operator==(const CotizacionAcordada&) const = default;
+};
+
 struct Reserva {
     std::int64_t id = 0;
     std::int64_t habitacion_id = 0;

@@ -1,6 +1,7 @@
 // Booking a stay with its deposit, and cancelling a booking.
 #include "database/database.h"
 #include "finanzas/finanzas_service.h"
+#include "hotel_service/cotizacion_reserva.h"
 #include "hotel_service/hotel_service.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
@@ -23,7 +24,8 @@ std::int64_t HotelService::crear_reserva(
     std::int64_t habitacion_id, const DatosHuesped& titular, const std::string& fecha_entrada,
     const std::string& fecha_salida, std::int64_t cantidad_personas,
     const std::string& observaciones, const std::vector<DatosHuesped>& acompanantes,
-    std::int64_t total_centavos, std::int64_t sena_centavos, const std::string& metodo_sena) const {
+    std::int64_t total_centavos, std::int64_t sena_centavos, const std::string& metodo_sena,
+    const std::optional<CotizacionAcordada>& cotizacion) const {
     const std::string hoy = hoy_db();
     // Checks and writes under one write lock, so that no other booking can
     // take the room in between.
@@ -53,6 +55,8 @@ std::int64_t HotelService::crear_reserva(
             " VALUES (?, ?, ?, ?, ?, ?, 'RESERVADA', ?, ?)",
             {habitacion_id, titular_id, ahora_db(), fecha_entrada, fecha_salida, cantidad_personas,
              recortar(observaciones), total_centavos});
+        if (cotizacion)
+            _guardar_cotizacion_tx(con, reserva_id, *cotizacion);
         vincular_huesped(con, reserva_id, titular_id, true);
         for (DatosHuesped a : acompanantes) {
             a.nombre = recortar(a.nombre);

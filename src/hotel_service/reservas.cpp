@@ -1,6 +1,7 @@
 // Reservations: changing, listing, reading and the no-show.
 #include "database/database.h"
 #include "database/textos_busqueda.h"
+#include "hotel_service/cotizacion_reserva.h"
 #include "hotel_service/hotel_service.h"
 #include "hotel_service/lectura_filas.h"
 #include "hotel_service/plan_busqueda.h"
@@ -15,7 +16,8 @@ void HotelService::actualizar_reserva(std::int64_t reserva_id, std::int64_t habi
                                       const std::string& fecha_entrada,
                                       const std::string& fecha_salida,
                                       std::int64_t cantidad_personas,
-                                      const std::string& observaciones) const {
+                                      const std::string& observaciones,
+                                      const std::optional<CotizacionAcordada>& cotizacion) const {
     const std::string hoy = hoy_db();
     bloque([&](ClosingConnection& con) {
         const auto habitacion = _habitacion_tx(con, habitacion_id);
@@ -41,6 +43,8 @@ void HotelService::actualizar_reserva(std::int64_t reserva_id, std::int64_t habi
                      " cantidad_personas = ?, observaciones = ? WHERE id = ?",
                      {habitacion_id, fecha_entrada, fecha_salida, cantidad_personas,
                       recortar(observaciones), reserva_id});
+        if (cotizacion)
+            _guardar_cotizacion_tx(con, reserva_id, *cotizacion);
     });
 }
 
@@ -97,11 +101,14 @@ std::vector<HuespedReserva> HotelService::huespedes_de_reserva(std::int64_t rese
     });
 }
 
+bool HotelService::_marcar_no_show_tx(ClosingConnection& con, std::int64_t reserva_id) {
+    return con.ejecutar(
+               "UPDATE reservas SET estado = 'NO-SHOW' WHERE id = ? AND estado = 'RESERVADA'",
+               {reserva_id}) == 1;
+}
+
 void HotelService::marcar_no_show(std::int64_t reserva_id) const {
-    bloque([&](ClosingConnection& con) {
-        con.ejecutar("UPDATE reservas SET estado = 'NO-SHOW' WHERE id = ? AND estado = 'RESERVADA'",
-                     {reserva_id});
-    });
+    bloque([&](ClosingConnection& con) { _marcar_no_show_tx(con, reserva_id); });
 }
 
 } // namespace quendal

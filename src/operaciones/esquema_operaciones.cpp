@@ -2,6 +2,9 @@
 
 #include "database/database.h"
 
+#include <string>
+#include <string_view>
+
 namespace quendal {
 
 namespace {
@@ -97,16 +100,74 @@ UPDATE cargos_extra SET origen = COALESCE((
     ORDER BY a.id LIMIT 1), '');
 )SQL";
 
+// What an invoice request holds for the accountant beyond its first
+// columns: the recipient's VAT condition and document type, the service
+// period and payment due date, the hotel's condition with the derived letter
+// and the amounts, the issued voucher, and its voiding. Added to every
+// table, new or older; an older request keeps them empty but for the period,
+// taken from its stay.
+struct ColumnaSolicitud {
+    const char* nombre;
+    const char* definicion;
+};
+constexpr ColumnaSolicitud COLUMNAS_SOLICITUD[] = {
+    {"condicion_iva_receptor", "INTEGER"},
+    {"doc_tipo", "TEXT NOT NULL DEFAULT ''"},
+    {"periodo_desde", "TEXT NOT NULL DEFAULT ''"},
+    {"periodo_hasta", "TEXT NOT NULL DEFAULT ''"},
+    {"vencimiento_pago", "TEXT NOT NULL DEFAULT ''"},
+    {"condicion_iva_emisor", "TEXT NOT NULL DEFAULT ''"},
+    {"letra", "TEXT NOT NULL DEFAULT '' CHECK (letra IN ('', 'A', 'B', 'C'))"},
+    {"neto_centavos", "INTEGER CHECK (neto_centavos >= 0)"},
+    {"iva_centavos", "INTEGER CHECK (iva_centavos >= 0)"},
+    {"comprobante_letra",
+     "TEXT NOT NULL DEFAULT '' CHECK (comprobante_letra IN ('', 'A', 'B', 'C'))"},
+    {"comprobante_punto_venta", "INTEGER"},
+    {"comprobante_numero", "INTEGER"},
+    {"cae", "TEXT NOT NULL DEFAULT ''"},
+    {"cae_vencimiento", "TEXT NOT NULL DEFAULT ''"},
+    {"registrada_en", "TEXT NOT NULL DEFAULT ''"},
+    {"anulada_en", "TEXT NOT NULL DEFAULT ''"},
+    {"motivo_anulacion", "TEXT NOT NULL DEFAULT ''"},
+    {"anulada_por", "TEXT NOT NULL DEFAULT ''"},
+};
+
+bool solicitudes_incompletas(const ClosingConnection& con) {
+    if (!con.tabla_existe("solicitudes_factura"))
+        return false;
+    for (const auto& c : COLUMNAS_SOLICITUD)
+        if (!con.columna_existe("solicitudes_factura", c.nombre))
+            return true;
+    return false;
+}
+
+void completar_solicitudes(ClosingConnection& con) {
+    bool agregado_periodo = false;
+    for (const auto& c : COLUMNAS_SOLICITUD)
+        if (!con.columna_existe("solicitudes_factura", c.nombre)) {
+            con.ejecutar_script(std::string("ALTER TABLE solicitudes_factura ADD COLUMN ") +
+                                c.nombre + " " + c.definicion);
+            agregado_periodo = agregado_periodo || std::string_view(c.nombre) == "periodo_desde";
+        }
+    if (agregado_periodo)
+        con.ejecutar("UPDATE solicitudes_factura SET "
+                     "periodo_desde = (SELECT fecha_entrada FROM reservas r "
+                     "WHERE r.id = solicitudes_factura.reserva_id), "
+                     "periodo_hasta = (SELECT fecha_salida FROM reservas r "
+                     "WHERE r.id = solicitudes_factura.reserva_id)");
+}
+
 } // namespace
 
 void init_operaciones_db() {
     struct Falta {
-        bool tablas = false, origen_cargos = false;
+        bool tablas = false, origen_cargos = false, solicitudes = false;
     };
     const Falta falta = bloque_lectura([](ClosingConnection& con) {
-        return Falta{!con.tabla_existe("turnos"), cargos_sin_origen(con)};
+        return Falta{!con.tabla_existe("turnos"), cargos_sin_origen(con),
+                     solicitudes_incompletas(con)};
     });
-    if (falta.tablas || falta.origen_cargos)
+    if (falta.tablas || falta.origen_cargos || falta.solicitudes)
         copia_antes_de_cambio();
     bloque([](ClosingConnection& con) {
         // Read before the script, which leaves an older cargos_extra as it is.
@@ -114,6 +175,7 @@ void init_operaciones_db() {
         con.ejecutar_script(ESQUEMA_OPERACIONES);
         if (sin_origen)
             con.ejecutar_script(ORIGEN_DESDE_AUDITORIA);
+        completar_solicitudes(con);
         agregar_columna_entera(con, "movimientos_caja", "turno_id");
         agregar_columna_entera(con, "turnos", "usuario_id");
     });

@@ -83,6 +83,37 @@ public:
     std::vector<SolicitudFactura> solicitudes_factura() const;
     void registrar_factura_externa(std::int64_t solicitud_id, const std::string& comprobante) const;
 
+    // The request form's starting values for the stay (see BorradorSolicitud);
+    // refuses "Reserva inexistente o cancelada.".
+    BorradorSolicitud borrador_solicitud(std::int64_t reserva_id) const;
+    // Records a request with the recipient's VAT condition and document, the
+    // service period and the payment due date; stores the hotel's condition,
+    // the derived letter ("Factura C" as `tipo_solicitado`) and the net and
+    // VAT of the stay's total. Refuses, in this order: an empty recipient or
+    // number (the number may be empty for "Sin identificar"); a missing or
+    // cancelled stay; dates that are not dates or a period that ends before
+    // it starts; the recipient's rules (validar_receptor). Returns its id.
+    std::int64_t solicitar_factura(const SolicitudNueva& solicitud) const;
+    // One request, or nothing.
+    std::optional<SolicitudFactura> solicitud_factura(std::int64_t solicitud_id) const;
+    // Every pending request, oldest first.
+    std::vector<SolicitudFactura> solicitudes_pendientes() const;
+    // Every request made from `desde` to `hasta` (stored dates, both
+    // included), in any state, oldest first.
+    std::vector<SolicitudFactura> solicitudes_del_periodo(const std::string& desde,
+                                                          const std::string& hasta) const;
+    // Registers the voucher issued at the agency: its form is checked
+    // (validar_comprobante), then the request must be pending, the letter
+    // must be the request's (when it has one) and the voucher must not be
+    // registered on another request. `comprobante_externo` gets its printed
+    // form ("C 0003-00001234").
+    void registrar_factura_emitida(std::int64_t solicitud_id,
+                                   const ComprobanteEmitido& comprobante) const;
+    // Voids a pending request with a reason; keeps who, when and why on the
+    // request and in the audit. Needs `facturacion_gestionar`.
+    void anular_solicitud_factura(std::int64_t solicitud_id, const std::string& motivo,
+                                  const std::optional<Usuario>& actor) const;
+
     // --- Extra charges and the audited total ---
     // `origen` is "ESCRITORIO" at the desktop's screens and "MOVIL" on the
     // phone panel ("LOCAL" when the caller names none). It is kept on the

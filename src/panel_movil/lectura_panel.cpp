@@ -34,6 +34,7 @@ enum Sentencia {
     UNA_RESERVA,
     PAGADO,
     CARGOS,
+    COTIZADO,
     VERSION,
     CANTIDAD_SENTENCIAS,
 };
@@ -57,6 +58,7 @@ const char* const SQL[CANTIDAD_SENTENCIAS] = {
     "SELECT id, reserva_id, descripcion, importe_centavos, creado_en, eliminado_en "
     "FROM cargos_extra WHERE reserva_id = ?1 "
     "AND (eliminado_en IS NULL OR eliminado_en = '') ORDER BY id",
+    "SELECT total_cotizado_centavos, detalle_cotizacion FROM reservas WHERE id = ?1",
     // Changes whenever another connection commits to the file.
     "PRAGMA data_version",
 };
@@ -267,7 +269,7 @@ std::optional<ReservaPanel> LecturaPanel::reserva(std::int64_t id) {
             Uso una(e.db(), e.preparada(UNA_RESERVA));
             una.con(1, id).con(2, MAXIMO_LISTA);
             if (una.paso())
-                pagina = ReservaPanel{reserva_de(*una), {}, {}};
+                pagina = ReservaPanel{reserva_de(*una), {}, {}, std::nullopt};
         }
         if (pagina) {
             Uso pagado(e.db(), e.preparada(PAGADO));
@@ -284,6 +286,12 @@ std::optional<ReservaPanel> LecturaPanel::reserva(std::int64_t id) {
                 pagina->cargos.push_back({entero(*cargos, 0), entero(*cargos, 1), texto(*cargos, 2),
                                           entero(*cargos, 3), texto(*cargos, 4),
                                           texto_o_nulo(*cargos, 5)});
+        }
+        if (pagina) {
+            Uso cotizado(e.db(), e.preparada(COTIZADO));
+            cotizado.con(1, id);
+            if (cotizado.paso() && sqlite3_column_type(*cotizado, 0) != SQLITE_NULL)
+                pagina->cotizacion = CotizacionAcordada{entero(*cotizado, 0), texto(*cotizado, 1)};
         }
         {
             Uso commit(e.db(), e.preparada(COMMIT));

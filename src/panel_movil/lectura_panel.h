@@ -5,6 +5,7 @@
 // settings (foreign keys, 15 s busy wait) and holds no transaction between
 // pages, so it sees what the desktop has committed.
 #include "finanzas/registros_reserva.h"
+#include "hotel_service/reserva.h"
 #include "operaciones/registros_estadia.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct ReservaPanel {
     ReservaMovil reserva;
     BalanceReserva balance;
     std::vector<CargoExtra> cargos;
+    // The rate table's quote kept when it was booked, if any.
+    std::optional<CotizacionAcordada> cotizacion;
 };
 
 class LecturaPanel {

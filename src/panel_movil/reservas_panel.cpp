@@ -1,5 +1,6 @@
 #include "panel_movil/reservas_panel.h"
 
+#include "cierre_dia/cierre_dia.h"
 #include "finanzas/finanzas_service.h"
 #include "finanzas/importes.h"
 #include "operaciones/operaciones.h"
@@ -22,12 +23,26 @@ std::string tarjeta_reserva(const ReservaMovil& r) {
            "</p><a href=\"/reserva?id=" + std::to_string(r.id) + "\">Ver y gestionar</a></section>";
 }
 
+// The agreed total and, when it differs, the rate table's quote kept when
+// booking, with its breakdown: the owner sees the discount given.
+std::string parrafo_totales(const BalanceReserva& balance,
+                            const std::optional<CotizacionAcordada>& cotizacion) {
+    std::string p = "<p>Total acordado: " + escapar_html(pesos(balance.total));
+    if (cotizacion && cotizacion->total_centavos != balance.total) {
+        p += "<br>Total según tarifas: " + escapar_html(pesos(cotizacion->total_centavos));
+        if (!cotizacion->detalle.empty())
+            p += "<br><small>" + escapar_html(cotizacion->detalle) + "</small>";
+    }
+    return p + "</p>";
+}
+
 std::string seccion_total(const ReservaMovil& r, const BalanceReserva& balance,
+                          const std::optional<CotizacionAcordada>& cotizacion,
                           std::string_view csrf) {
     const std::string id = std::to_string(r.id);
     return "<section><h3>Hab. " + escapar_html(r.habitacion) + " — " + escapar_html(r.nombre) +
            " " + escapar_html(r.apellido) + "</h3><p>Saldo: " + escapar_html(pesos(balance.saldo)) +
-           "</p>" +
+           "</p>" + parrafo_totales(balance, cotizacion) +
            _boton("/total", "Actualizar importe total", csrf,
                   campo_oculto("id", id) +
                       "<label for=\"total\">Nuevo total ($)</label>"
@@ -58,14 +73,31 @@ std::string seccion_cargo(const CargoExtra& c, std::string_view csrf) {
 
 } // namespace
 
+std::string seccion_cierre_dia() {
+    const ListaCierreDia lista = lista_cierre_dia();
+    std::string contenido = "<section><b>Cierre del día</b>";
+    for (const ItemLista& i : lista.items)
+        contenido += std::string("<br><span class=\"") +
+                     (i.estado == EstadoItem::abierto ? "error" : "good") + "\">" +
+                     escapar_html(i.titulo) + ": " + std::to_string(i.cantidad) + " — " +
+                     escapar_html(texto_estado(i.estado)) + "</span>";
+    return contenido + "</section>";
+}
+
 std::string pagina_reservas() {
-    return lectura_panel().lista([](const std::vector<ReservaMovil>& reservas) {
-        std::string contenido = "<div class=\"flex\"><a href=\"/\">Actualizar reservas</a>"
-                                "<a href=\"/salir\">Salir</a></div>";
-        for (const ReservaMovil& r : reservas)
-            contenido += tarjeta_reserva(r);
-        return _html("Reservas", contenido);
-    });
+    // The stays' cards are drawn again only after a write; the day's
+    // checklist also changes with the clock (its day, the copy's age), so it
+    // is read at every request.
+    const std::string tarjetas =
+        lectura_panel().lista([](const std::vector<ReservaMovil>& reservas) {
+            std::string contenido;
+            for (const ReservaMovil& r : reservas)
+                contenido += tarjeta_reserva(r);
+            return contenido;
+        });
+    return _html("Reservas", "<div class=\"flex\"><a href=\"/\">Actualizar reservas</a>"
+                             "<a href=\"/salir\">Salir</a></div>" +
+                                 seccion_cierre_dia() + tarjetas);
 }
 
 std::optional<std::string> pagina_reserva(std::int64_t id, std::string_view csrf) {
@@ -73,7 +105,7 @@ std::optional<std::string> pagina_reserva(std::int64_t id, std::string_view csrf
     if (!datos)
         return std::nullopt;
     std::string contenido = "<p><a href=\"/\">← Volver</a></p>";
-    contenido += seccion_total(datos->reserva, datos->balance, csrf);
+    contenido += seccion_total(datos->reserva, datos->balance, datos->cotizacion, csrf);
     contenido += seccion_agregar(datos->reserva, csrf);
     contenido += "<h3>Cargos actuales</h3>";
     for (const CargoExtra& c : datos->cargos)

@@ -10,8 +10,11 @@ namespace quendal {
 
 inline constexpr const char* ORIGEN_MOVIL = "MOVIL";
 
-// The live stays (at most 200), each with a link to its page.
+// The day's checklist counts (read-only), then the live stays (at most 200),
+// each with a link to its page.
 std::string pagina_reservas();
+// The section of the first page with each checklist item's count and state.
+std::string seccion_cierre_dia();
 
 // One live stay with its balance, total form, charge form and charges; nothing
 // when `id` is not among the listed live stays.

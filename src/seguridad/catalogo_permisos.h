@@ -21,7 +21,7 @@ struct GrupoPermisos {
 namespace detalle {
 
 // Every entry in catalogue order; the groups are consecutive slices of it.
-inline constexpr std::array<Permiso, 39> CATALOGO = {{
+inline constexpr std::array<Permiso, 42> CATALOGO = {{
     {"mapa", "Ver el mapa del hotel", true},
     {"habitaciones_ver", "Consultar configuración de habitaciones", false},
     {"habitaciones_editar", "Agregar, editar o eliminar habitaciones", false},
@@ -35,6 +35,7 @@ inline constexpr std::array<Permiso, 39> CATALOGO = {{
     {"reservas_crear", "Crear nuevas reservas", true},
     {"reservas_editar", "Modificar reservas y sus fechas", true},
     {"reservas_cancelar", "Cancelar reservas y gestionar devoluciones", true},
+    {"reservas_no_show", "Marcar reservas como no-show", true},
     {"reservas_cambio", "Cambiar huéspedes de habitación", true},
     {"checkin", "Realizar check-in", true},
     {"checkout", "Realizar check-out", true},
@@ -63,7 +64,9 @@ inline constexpr std::array<Permiso, 39> CATALOGO = {{
     {"facturacion_gestionar", "Administrar solicitudes y comprobantes de ARCA", false},
     {"email_config", "Configurar destinatarios de los cierres", false},
     {"panel_movil", "Configurar panel para celular", false},
+    {"tarifas_config", "Configurar tarifas y temporadas", false},
     {"backup", "Crear copias de seguridad", false},
+    {"registro_pasajeros", "Consultar y exportar el registro de pasajeros", false},
 }};
 
 } // namespace detalle
@@ -71,9 +74,9 @@ inline constexpr std::array<Permiso, 39> CATALOGO = {{
 // The four groups in order, each with its entries in order.
 inline constexpr std::array<GrupoPermisos, 4> GRUPOS_PERMISOS = {{
     {"Habitaciones y recepción", std::span(detalle::CATALOGO).subspan(0, 8)},
-    {"Reservas y cobros", std::span(detalle::CATALOGO).subspan(8, 11)},
-    {"Caja y turnos", std::span(detalle::CATALOGO).subspan(19, 10)},
-    {"Administración", std::span(detalle::CATALOGO).subspan(29, 10)},
+    {"Reservas y cobros", std::span(detalle::CATALOGO).subspan(8, 12)},
+    {"Caja y turnos", std::span(detalle::CATALOGO).subspan(20, 10)},
+    {"Administración", std::span(detalle::CATALOGO).subspan(30, 12)},
 }};
 
 // The whole catalogue as a map from code to entry, iterated in catalogue order.

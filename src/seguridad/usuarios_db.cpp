@@ -1,6 +1,7 @@
 #include "seguridad/usuarios_db.h"
 
 #include "database/database.h"
+#include "seguridad/usuario.h"
 
 namespace quendal {
 
@@ -35,10 +36,57 @@ CREATE TABLE IF NOT EXISTS permisos_usuario (
 );
 )SQL";
 
+// Which catalogue codes have been handed to the employees whose permissions
+// were already saved when the code appeared.
+constexpr const char* TABLA_INCORPORADOS = R"SQL(
+CREATE TABLE IF NOT EXISTS permisos_incorporados (
+    codigo TEXT PRIMARY KEY,
+    incorporado_en TEXT NOT NULL
+);
+)SQL";
+
+// A code added to the catalogue after employees could save their sets: at the
+// first start that knows it, every configured employee who holds `como` gains
+// it (unconfigured ones hold the defaults, administrators hold everything).
+// Later removals by the owner stand: it is handed out once.
+struct PermisoNuevo {
+    const char* codigo;
+    const char* como;
+};
+constexpr PermisoNuevo PERMISOS_NUEVOS[] = {
+    {"reservas_no_show", "reservas_cancelar"},
+};
+
+bool falta_incorporar(const ClosingConnection& con) {
+    if (!con.tabla_existe("permisos_incorporados"))
+        return true;
+    for (const PermisoNuevo& p : PERMISOS_NUEVOS)
+        if (!con.consultar_uno("SELECT 1 FROM permisos_incorporados WHERE codigo = ?", {p.codigo}))
+            return true;
+    return false;
+}
+
 bool faltan_tablas() {
     return bloque_lectura([](ClosingConnection& con) {
-        return !con.tabla_existe("usuarios_login") || !con.tabla_existe("permisos_usuario");
+        return !con.tabla_existe("usuarios_login") || !con.tabla_existe("permisos_usuario") ||
+               falta_incorporar(con);
     });
+}
+
+void incorporar_permisos_nuevos(ClosingConnection& con) {
+    con.ejecutar_script(TABLA_INCORPORADOS);
+    for (const PermisoNuevo& p : PERMISOS_NUEVOS) {
+        if (con.consultar_uno("SELECT 1 FROM permisos_incorporados WHERE codigo = ?", {p.codigo}))
+            continue;
+        con.ejecutar("INSERT OR IGNORE INTO permisos_usuario (usuario_id, codigo, habilitado)"
+                     " SELECT u.id, ?, 1 FROM usuarios_login u"
+                     " JOIN permisos_usuario c ON c.usuario_id = u.id AND c.codigo = ?"
+                     " AND c.habilitado = 1"
+                     " WHERE u.rol = 'EMPLEADO' AND u.permisos_configurados = 1",
+                     {p.codigo, p.como});
+        con.ejecutar("INSERT INTO permisos_incorporados (codigo, incorporado_en) VALUES (?, ?)",
+                     {p.codigo, ahora_usuarios()});
+    }
 }
 
 } // namespace
@@ -54,6 +102,7 @@ void init_usuarios_db() {
         if (!con.columna_existe("usuarios_login", "permisos_configurados"))
             con.ejecutar("ALTER TABLE usuarios_login ADD COLUMN permisos_configurados "
                          "INTEGER NOT NULL DEFAULT 0");
+        incorporar_permisos_nuevos(con);
     });
 }
 

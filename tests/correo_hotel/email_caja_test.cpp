@@ -53,7 +53,7 @@ TEST_F(EmailCaja, envia_el_informe_de_cierre_con_los_importes_en_pesos_y_la_dife
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(texto(mensajes[0]["asunto"]), "Cierre de caja hotel - " + caja.fecha);
     QJsonArray partes = mensajes[0]["partes"].toArray();
-    ASSERT_EQ(partes.size(), 2);
+    ASSERT_EQ(partes.size(), 3); // the text, the closing report and the day sheet
     // Fund $ 100,00 + incomes − expenses, all in cash; $ 100,00 counted.
     EXPECT_EQ(texto(partes[0].toObject()["texto"]), "Cierre de caja " + caja.fecha +
                                                         "\nIngresos: $ 1.234.569,39"
@@ -67,6 +67,43 @@ TEST_F(EmailCaja, envia_el_informe_de_cierre_con_los_importes_en_pesos_y_la_dife
     EXPECT_EQ(texto(partes[1].toObject()["nombre"]), "cierre_" + caja.fecha + ".pdf");
     EXPECT_EQ(pruebas::leer_bytes(texto(partes[1].toObject()["archivo"])),
               pruebas::leer_bytes(informe));
+}
+
+TEST_F(EmailCaja, el_parte_diario_del_cierre_viaja_junto_al_informe) {
+    ServidorSmtpPrueba servidor(ModoServidor::starttls, usuario_, CONTRASENA);
+    instalar(servidor.puerto(), "STARTTLS");
+    guardar_contrasena_smtp(usuario_, CONTRASENA);
+    configurar_destinatarios("dueno@hotel.test");
+    const std::int64_t id = caja_cerrada({{"INGRESO", 150}});
+    const Caja caja = *fin.caja_por_id(id);
+
+    email_caja(id);
+
+    auto mensajes = servidor.mensajes();
+    ASSERT_EQ(mensajes.size(), 1u);
+    QJsonArray partes = mensajes[0]["partes"].toArray();
+    ASSERT_EQ(partes.size(), 3);
+    const fs::path carpeta = CIERRES_DIR() / caja.fecha.substr(0, 7);
+    EXPECT_EQ(texto(partes[1].toObject()["nombre"]), "cierre_" + caja.fecha + ".pdf");
+    EXPECT_EQ(texto(partes[2].toObject()["nombre"]), "parte_" + caja.fecha + ".pdf");
+    EXPECT_EQ(texto(partes[2].toObject()["tipo"]), "application/pdf");
+    EXPECT_EQ(pruebas::leer_bytes(texto(partes[2].toObject()["archivo"])),
+              pruebas::leer_bytes(carpeta / ("parte_" + caja.fecha + ".pdf")));
+}
+
+TEST_F(EmailCaja, una_caja_cerrada_sin_parte_diario_envia_solo_el_informe) {
+    ServidorSmtpPrueba servidor(ModoServidor::starttls, usuario_, CONTRASENA);
+    instalar(servidor.puerto(), "STARTTLS");
+    guardar_contrasena_smtp(usuario_, CONTRASENA);
+    configurar_destinatarios("dueno@hotel.test");
+    const std::int64_t id = caja_cerrada({});
+    const Caja caja = *fin.caja_por_id(id);
+    // A box closed before day sheets existed.
+    fs::remove(CIERRES_DIR() / caja.fecha.substr(0, 7) / ("parte_" + caja.fecha + ".pdf"));
+    email_caja(id);
+    auto mensajes = servidor.mensajes();
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0]["partes"].toArray().size(), 2);
 }
 
 TEST_F(EmailCaja, una_caja_sin_movimientos_informa_ceros_y_una_diferencia_nula) {

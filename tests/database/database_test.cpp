@@ -105,7 +105,19 @@ TEST_F(BaseDatos, las_tablas_coinciden_columna_por_columna) {
                                             {"celular", "TEXT", 0, "''", 0},
                                             {"email", "TEXT", 0, "''", 0},
                                             {"observaciones", "TEXT", 0, "''", 0},
-                                            {"creado_en", "TEXT", 1, AHORA, 0}}));
+                                            {"creado_en", "TEXT", 1, AHORA, 0},
+                                            // The guest register's data, nullable.
+                                            {"tipo_documento", "TEXT", 0, "", 0},
+                                            {"pais_documento", "TEXT", 0, "", 0},
+                                            {"nacionalidad", "TEXT", 0, "", 0},
+                                            {"pais_residencia", "TEXT", 0, "", 0},
+                                            {"provincia_residencia", "TEXT", 0, "", 0},
+                                            {"localidad_residencia", "TEXT", 0, "", 0},
+                                            {"fecha_nacimiento", "TEXT", 0, "", 0},
+                                            {"sexo", "TEXT", 0, "", 0},
+                                            {"domicilio", "TEXT", 0, "", 0},
+                                            {"origen", "TEXT", 0, "", 0},
+                                            {"destino", "TEXT", 0, "", 0}}));
     EXPECT_EQ(columnas(*c, "reservas"), (V{{"id", "INTEGER", 0, "", 1},
                                            {"habitacion_id", "INTEGER", 1, "", 0},
                                            {"titular_id", "INTEGER", 1, "", 0},
@@ -526,6 +538,26 @@ TEST_F(BaseDatos, los_bloques_de_lectura_reusan_su_conexion_y_ven_cada_escritura
 
     cerrar_conexiones_de_lectura();
     EXPECT_FALSE(marca_y_dice_si_estaba());
+}
+
+TEST_F(BaseDatos, una_conexion_guardada_nombra_las_columnas_que_otra_agrego_despues) {
+    habitacion("101");
+    // The kept connection learns the table's columns...
+    EXPECT_EQ(bloque_lectura([](ClosingConnection& c) {
+                  return c.consultar_uno("SELECT * FROM habitaciones")->columnas().size();
+              }),
+              8u);
+    // ...another connection adds one, as the upgrade at start does...
+    bloque([](ClosingConnection& c) {
+        c.ejecutar_script("ALTER TABLE habitaciones ADD COLUMN vista TEXT NOT NULL DEFAULT 'mar'");
+    });
+    // ...and the kept connection's rows carry it under its name.
+    const auto fila = bloque_lectura(
+        [](ClosingConnection& c) { return c.consultar_uno("SELECT * FROM habitaciones"); });
+    ASSERT_TRUE(fila);
+    EXPECT_EQ(fila->columnas().size(), 9u);
+    EXPECT_EQ(fila->texto("vista"), "mar");
+    EXPECT_EQ(fila->texto("numero"), "101");
 }
 
 TEST_F(BaseDatos, un_archivo_reemplazado_se_lee_con_una_conexion_nueva) {

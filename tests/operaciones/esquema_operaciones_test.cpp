@@ -91,7 +91,25 @@ TEST_F(EsquemaOperaciones, las_tablas_tienen_las_columnas_y_referencias_prevista
                                                   {"fecha", "TEXT", 1, ""},
                                                   {"estado", "TEXT", 1, "'PENDIENTE'"},
                                                   {"comprobante_externo", "TEXT", 1, "''"},
-                                                  {"observaciones", "TEXT", 1, "''"}}));
+                                                  {"observaciones", "TEXT", 1, "''"},
+                                                  {"condicion_iva_receptor", "INTEGER", 0, ""},
+                                                  {"doc_tipo", "TEXT", 1, "''"},
+                                                  {"periodo_desde", "TEXT", 1, "''"},
+                                                  {"periodo_hasta", "TEXT", 1, "''"},
+                                                  {"vencimiento_pago", "TEXT", 1, "''"},
+                                                  {"condicion_iva_emisor", "TEXT", 1, "''"},
+                                                  {"letra", "TEXT", 1, "''"},
+                                                  {"neto_centavos", "INTEGER", 0, ""},
+                                                  {"iva_centavos", "INTEGER", 0, ""},
+                                                  {"comprobante_letra", "TEXT", 1, "''"},
+                                                  {"comprobante_punto_venta", "INTEGER", 0, ""},
+                                                  {"comprobante_numero", "INTEGER", 0, ""},
+                                                  {"cae", "TEXT", 1, "''"},
+                                                  {"cae_vencimiento", "TEXT", 1, "''"},
+                                                  {"registrada_en", "TEXT", 1, "''"},
+                                                  {"anulada_en", "TEXT", 1, "''"},
+                                                  {"motivo_anulacion", "TEXT", 1, "''"},
+                                                  {"anulada_por", "TEXT", 1, "''"}}));
     EXPECT_EQ(referencias("solicitudes_factura"), (S{"reserva_id>reservas"}));
     EXPECT_EQ(columnas("configuracion_operativa"),
               (V{{"clave", "TEXT", 0, ""}, {"valor", "TEXT", 1, ""}}));
@@ -361,6 +379,73 @@ VALUES ('2026-03-10 10:00:00', 'AGREGAR_CARGO_MOVIL', 1, 'Frigobar 1500 centavos
     const auto listados = Operaciones().listar_cargos(1);
     ASSERT_EQ(listados.size(), 2u);
     EXPECT_EQ(listados[0].origen, "MOVIL");
+
+    // Once is enough: a second start copies nothing and changes nothing.
+    const auto esquema = esquema_completo();
+    init_operaciones_db();
+    EXPECT_EQ(copias(), despues);
+    EXPECT_EQ(esquema_completo(), esquema);
+}
+
+TEST_F(BaseAntigua, las_solicitudes_de_antes_ganan_sus_columnas_tras_una_copia_y_siguen_sirviendo) {
+    init_operaciones_db();
+    // The requests table as older files have it, with a pending and an issued request.
+    bloque([](ClosingConnection& c) {
+        c.ejecutar_script(R"SQL(
+DROP TABLE solicitudes_factura;
+CREATE TABLE solicitudes_factura (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    reserva_id INTEGER NOT NULL REFERENCES reservas(id),
+    receptor TEXT NOT NULL,
+    documento TEXT NOT NULL,
+    domicilio TEXT NOT NULL DEFAULT '',
+    email TEXT NOT NULL DEFAULT '',
+    tipo_solicitado TEXT NOT NULL DEFAULT '',
+    importe_centavos INTEGER NOT NULL CHECK (importe_centavos >= 0),
+    fecha TEXT NOT NULL,
+    estado TEXT NOT NULL DEFAULT 'PENDIENTE'
+        CHECK (estado IN ('PENDIENTE', 'EMITIDA_EXTERNAMENTE', 'ANULADA')),
+    comprobante_externo TEXT NOT NULL DEFAULT '',
+    observaciones TEXT NOT NULL DEFAULT ''
+);
+INSERT INTO habitaciones (numero, piso) VALUES ('101', '1');
+INSERT INTO huespedes (nombre, apellido) VALUES ('Ana', 'Gómez');
+INSERT INTO reservas (habitacion_id, titular_id, fecha_reserva, fecha_entrada, fecha_salida,
+    estado, total_centavos) VALUES (1, 1, 'x', '2026-03-01', '2026-03-04', 'FINALIZADA', 9000);
+INSERT INTO solicitudes_factura (reserva_id, receptor, documento, tipo_solicitado,
+    importe_centavos, fecha, estado, comprobante_externo)
+VALUES (1, 'Ana Gómez', '20-1', 'C (monotributo)', 9000, '2026-03-04 09:00:00', 'PENDIENTE', ''),
+       (1, 'Acme', '30-2', 'C (monotributo)', 9000, '2026-03-04 09:30:00',
+        'EMITIDA_EXTERNAMENTE', 'C 00001-00000001');
+)SQL");
+    });
+    const auto previas = copias();
+    init_operaciones_db();
+    const auto despues = copias();
+    ASSERT_EQ(despues.size(), previas.size() + 1);
+    {
+        ClosingConnection copia(despues.back());
+        EXPECT_FALSE(copia.columna_existe("solicitudes_factura", "cae")); // before the change
+        EXPECT_EQ(copia.consultar_uno("SELECT COUNT(*) AS n FROM solicitudes_factura")->entero("n"),
+                  2);
+    }
+    Operaciones ops;
+    auto lista = ops.solicitudes_factura();
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_EQ(lista[1].receptor, "Ana Gómez");
+    EXPECT_EQ(lista[1].periodo_desde, "2026-03-01"); // taken from the stay
+    EXPECT_EQ(lista[1].periodo_hasta, "2026-03-04");
+    EXPECT_EQ(lista[1].letra, "");
+    EXPECT_EQ(lista[1].condicion_iva_receptor, std::nullopt);
+    EXPECT_EQ(lista[1].neto_centavos, std::nullopt);
+    EXPECT_EQ(lista[0].comprobante_externo, "C 00001-00000001");
+    // The old pending request is registered with the voucher's details (any
+    // letter: it has none of its own).
+    ops.registrar_factura_emitida(lista[1].id, {"C", 1, 2, "74123456789012", "2026-03-14"});
+    lista = ops.solicitudes_factura();
+    EXPECT_EQ(lista[1].estado, "EMITIDA_EXTERNAMENTE");
+    EXPECT_EQ(lista[1].comprobante_externo, "C 0001-00000002");
+    EXPECT_EQ(lista[1].cae, "74123456789012");
 
     // Once is enough: a second start copies nothing and changes nothing.
     const auto esquema = esquema_completo();

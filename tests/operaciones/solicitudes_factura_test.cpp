@@ -35,6 +35,11 @@ TEST_F(SolicitudesFactura, la_solicitud_guarda_el_total_de_su_momento_y_los_text
     EXPECT_EQ(s.estado, "PENDIENTE");
     EXPECT_EQ(s.comprobante_externo, "");
     EXPECT_EQ(s.habitacion, "202"); // the stay's current room
+    // The service period is the stay's; what only the accountant's form sets stays empty.
+    EXPECT_EQ(s.periodo_desde, "2026-03-10");
+    EXPECT_EQ(s.periodo_hasta, "2026-03-12");
+    EXPECT_EQ(s.letra, "");
+    EXPECT_EQ(s.condicion_iva_receptor, std::nullopt);
 }
 
 TEST_F(SolicitudesFactura, solicitar_rechaza_datos_vacios_y_reservas_canceladas) {

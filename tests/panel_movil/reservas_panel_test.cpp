@@ -4,6 +4,7 @@
 #include "operaciones/operaciones.h"
 #include "panel_en_marcha.h"
 #include "utils/errores.h"
+#include "utils/fechas.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,40 @@ std::size_t posicion(const std::string& texto, const std::string& parte) {
     return p;
 }
 
+TEST_F(ReservasPanel, la_pagina_muestra_el_total_acordado_y_el_cotizado_cuando_difiere) {
+    const auto con_descuento = reserva("101", "RESERVADA", "2026-05-10", 17000000);
+    const auto como_cotizada = reserva("102", "RESERVADA", "2026-05-10", 18500000);
+    const auto sin_cotizacion = reserva("103", "CHECK-IN", "2026-05-10", 900000);
+    // What the booking kept of the rate table's quote (tarifas/tarifas.h).
+    const std::string detalle =
+        "2 noches × $ 65.000,00 <Temporada alta> + 1 noche × $ 55.000,00 Fin de semana";
+    bloque([&](ClosingConnection& c) {
+        c.ejecutar("UPDATE reservas SET total_cotizado_centavos = 18500000, "
+                   "detalle_cotizacion = ? WHERE id IN (?, ?)",
+                   {detalle, con_descuento, como_cotizada});
+    });
+
+    const std::string descuento = pagina(con_descuento).cuerpo;
+    posicion(descuento, "<p>Saldo: $ 170.000,00</p><p>Total acordado: $ 170.000,00<br>Total "
+                        "según tarifas: $ 185.000,00<br><small>2 noches × $ 65.000,00 "
+                        "&lt;Temporada alta&gt; + 1 noche × $ 55.000,00 Fin de "
+                        "semana</small></p>");
+
+    for (const auto id : {como_cotizada, sin_cotizacion}) {
+        const std::string html = pagina(id).cuerpo;
+        posicion(html, "<p>Total acordado: ");
+        EXPECT_EQ(html.find("Total según tarifas"), std::string::npos) << id;
+    }
+    posicion(pagina(como_cotizada).cuerpo, "<p>Total acordado: $ 185.000,00</p>");
+    posicion(pagina(sin_cotizacion).cuerpo, "<p>Total acordado: $ 9.000,00</p>");
+
+    // Changing the agreed total from the phone shows the quote beside it.
+    ASSERT_EQ(accion("/total", {{"id", std::to_string(como_cotizada)}, {"total", "180000"}}).status,
+              303);
+    posicion(pagina(como_cotizada).cuerpo,
+             "<p>Total acordado: $ 180.000,00<br>Total según tarifas: $ 185.000,00<br>");
+}
+
 TEST_F(ReservasPanel, la_lista_muestra_las_estadias_vivas_con_las_alojadas_primero) {
     const auto tarde = reserva("101", "RESERVADA", "2026-05-10", 150000);
     const auto alojada = reserva("102", "CHECK-IN", "2026-05-12", 90000, "Luis", "Pérez");
@@ -119,6 +154,30 @@ TEST_F(ReservasPanel, la_lista_muestra_las_estadias_vivas_con_las_alojadas_prime
     EXPECT_EQ(html.find("<i>Eva"), std::string::npos);
     EXPECT_EQ(html.find("Alizada"), std::string::npos);
     EXPECT_EQ(html.find("Celada"), std::string::npos);
+}
+
+TEST_F(ReservasPanel, la_primera_pagina_muestra_los_conteos_del_cierre_del_dia) {
+    const std::string hoy = hoy_db();
+    const auto vencida = reserva("201", "RESERVADA", sumar_dias(hoy, -1), 0, "Ana", "Vencida");
+    reserva("202", "CHECK-IN", sumar_dias(hoy, -3), 0); // leaves today
+    const auto r = cliente().get("/", token_);
+    EXPECT_EQ(r.status, 200);
+    const std::string& html = r.cuerpo;
+    const auto seccion = posicion(html, "<section><b>Cierre del día</b>");
+    posicion(html, "<br><span class=\"error\">Llegadas de hoy y anteriores sin check-in: 1 — "
+                   "Pendiente</span>");
+    posicion(html, "<br><span class=\"error\">Salidas de hoy y anteriores sin check-out: 1 — "
+                   "Pendiente</span>");
+    posicion(html, "<br><span class=\"good\">Facturas pedidas sin emitir de estadías "
+                   "terminadas: 0 — Listo</span>");
+    posicion(html, "<br><span class=\"error\">Copia de seguridad de las últimas 24 horas: 1 — "
+                   "Pendiente</span>");
+    EXPECT_LT(seccion, posicion(html, "<b>Habitación 202</b>")) << "the counts come first";
+    EXPECT_EQ(html.find("MARCAR"), std::string::npos) << "read-only";
+    // Refreshed at every request.
+    cambiar_estado(vencida, "NO-SHOW");
+    posicion(cliente().get("/", token_).cuerpo,
+             "<span class=\"good\">Llegadas de hoy y anteriores sin check-in: 0 — Listo</span>");
 }
 
 TEST_F(ReservasPanel, la_pagina_de_una_reserva_muestra_saldo_total_formularios_y_cargos) {

@@ -22,6 +22,7 @@ const Codigos NO_PREDETERMINADOS = {
     "caja_historico",        "turnos_historico",    "email_reenvio",  "proveedores_ver",
     "proveedores_editar",    "compras_ver",         "compras_editar", "pendientes",
     "facturacion_gestionar", "email_config",        "panel_movil",    "backup",
+    "tarifas_config",        "registro_pasajeros",
 };
 
 Codigos catalogo() {
@@ -55,7 +56,7 @@ void ejecutar(const std::string& sql) {
 
 // --- catalogue -------------------------------------------------------------------
 
-TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_39_codigos_unicos) {
+TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_42_codigos_unicos) {
     struct Grupo {
         std::string_view titulo;
         std::size_t cantidad;
@@ -63,9 +64,9 @@ TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_39_codigos_unicos) {
     };
     const Grupo esperados[] = {
         {"Habitaciones y recepción", 8, "mapa", "historial"},
-        {"Reservas y cobros", 11, "reservas_ver", "ticket"},
+        {"Reservas y cobros", 12, "reservas_ver", "ticket"},
         {"Caja y turnos", 10, "caja_ver", "email_reenvio"},
-        {"Administración", 10, "proveedores_ver", "backup"},
+        {"Administración", 12, "proveedores_ver", "registro_pasajeros"},
     };
     ASSERT_EQ(GRUPOS_PERMISOS.size(), 4u);
     std::vector<std::string_view> en_orden;
@@ -83,16 +84,16 @@ TEST(CatalogoPermisos, cuatro_grupos_en_orden_con_39_codigos_unicos) {
     for (const Permiso& p : PERMISOS)
         del_mapa.push_back(p.codigo);
     EXPECT_EQ(del_mapa, en_orden);
-    EXPECT_EQ(PERMISOS.size(), 39u);
-    EXPECT_EQ(catalogo().size(), 39u) << "codes are unique";
+    EXPECT_EQ(PERMISOS.size(), 42u);
+    EXPECT_EQ(catalogo().size(), 42u) << "codes are unique";
 }
 
-TEST(CatalogoPermisos, los_predeterminados_son_los_23_de_un_empleado_nuevo) {
+TEST(CatalogoPermisos, los_predeterminados_son_los_24_de_un_empleado_nuevo) {
     Codigos esperado;
     for (const auto& c : catalogo())
         if (!NO_PREDETERMINADOS.contains(c))
             esperado.insert(c);
-    EXPECT_EQ(esperado.size(), 23u);
+    EXPECT_EQ(esperado.size(), 24u);
     EXPECT_EQ(permisos_predeterminados(), esperado);
     for (const Permiso& p : PERMISOS)
         EXPECT_EQ(p.predeterminado, !NO_PREDETERMINADOS.contains(std::string(p.codigo)))
@@ -109,6 +110,7 @@ TEST(CatalogoPermisos, etiquetas_tal_como_se_muestran) {
         {"caja_historico", "Consultar cajas y cierres históricos"},
         {"facturacion_gestionar", "Administrar solicitudes y comprobantes de ARCA"},
         {"backup", "Crear copias de seguridad"},
+        {"tarifas_config", "Configurar tarifas y temporadas"},
     };
     for (const auto& [codigo, etiqueta] : casos) {
         const Permiso* p = PERMISOS.buscar(codigo);

@@ -153,5 +153,60 @@ TEST_F(BaseAntigua, cuentas_y_turnos_anteriores_se_completan_sin_perder_filas) {
     EXPECT_EQ(esquema(), antes);
 }
 
+TEST_F(BaseAntigua, una_base_anterior_al_no_show_lo_da_al_dueno_y_a_quien_puede_cancelar) {
+    // Accounts of a release that did not know `reservas_no_show`: the owner,
+    // an employee with the defaults, one whose saved set lets her cancel and
+    // one whose saved set does not.
+    ejecutar(R"SQL(
+        CREATE TABLE usuarios_login (
+            id INTEGER PRIMARY KEY AUTOINCREMENT,
+            usuario TEXT NOT NULL UNIQUE COLLATE NOCASE,
+            nombre TEXT NOT NULL,
+            rol TEXT NOT NULL CHECK (rol IN ('ADMIN', 'EMPLEADO')),
+            salt BLOB NOT NULL,
+            hash_clave BLOB NOT NULL,
+            activo INTEGER NOT NULL DEFAULT 1 CHECK (activo IN (0, 1)),
+            creado_en TEXT NOT NULL,
+            permisos_configurados INTEGER NOT NULL DEFAULT 0);
+        CREATE TABLE auditoria_accesos (
+            id INTEGER PRIMARY KEY AUTOINCREMENT,
+            usuario_id INTEGER REFERENCES usuarios_login(id),
+            accion TEXT NOT NULL, fecha TEXT NOT NULL, detalle TEXT DEFAULT '');
+        CREATE TABLE permisos_usuario (
+            usuario_id INTEGER NOT NULL REFERENCES usuarios_login(id) ON DELETE CASCADE,
+            codigo TEXT NOT NULL,
+            habilitado INTEGER NOT NULL DEFAULT 1 CHECK (habilitado IN (0, 1)),
+            PRIMARY KEY (usuario_id, codigo));
+        INSERT INTO usuarios_login (usuario, nombre, rol, salt, hash_clave, creado_en,
+                                    permisos_configurados)
+            VALUES ('dueno', 'Dueño', 'ADMIN', x'00', x'00', '2023-01-01T09:00:00', 0),
+                   ('ana', 'Ana', 'EMPLEADO', x'00', x'00', '2023-01-02T09:00:00', 0),
+                   ('eva', 'Eva', 'EMPLEADO', x'00', x'00', '2023-01-02T09:00:00', 1),
+                   ('leo', 'Leo', 'EMPLEADO', x'00', x'00', '2023-01-02T09:00:00', 1);
+        INSERT INTO permisos_usuario (usuario_id, codigo)
+            VALUES (3, 'reservas_ver'), (3, 'reservas_cancelar'), (4, 'reservas_ver');
+    )SQL");
+    const Usuario dueno{1, "dueno", "Dueño", ROL_ADMIN}, ana{2, "ana", "Ana", ROL_EMPLEADO},
+        eva{3, "eva", "Eva", ROL_EMPLEADO}, leo{4, "leo", "Leo", ROL_EMPLEADO};
+
+    init_usuarios_db();
+
+    EXPECT_EQ(copias().size(), 1u) << "a copy before the change";
+    EXPECT_TRUE(tiene_permiso(dueno, "reservas_no_show"));
+    EXPECT_TRUE(tiene_permiso(ana, "reservas_no_show"));
+    EXPECT_TRUE(tiene_permiso(eva, "reservas_no_show"));
+    EXPECT_FALSE(tiene_permiso(leo, "reservas_no_show"));
+    EXPECT_EQ(permisos_usuario(eva),
+              (std::set<std::string>{"reservas_cancelar", "reservas_no_show", "reservas_ver"}));
+
+    // Handed out once: the owner's later removal stands at the next start.
+    guardar_permisos(3, dueno, std::set<std::string>{"reservas_cancelar", "reservas_ver"});
+    const std::string antes = esquema();
+    init_usuarios_db();
+    EXPECT_FALSE(tiene_permiso(eva, "reservas_no_show"));
+    EXPECT_EQ(copias().size(), 1u);
+    EXPECT_EQ(esquema(), antes);
+}
+
 } // namespace
 } // namespace quendal::pruebas
