@@ -100,10 +100,12 @@ TEST_F(CierreConCorreo, el_cierre_envia_el_pdf_por_correo) {
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0]["asunto"].toString(), "Cierre de caja hotel - 2024-06-20");
     const QJsonArray partes = mensajes[0]["partes"].toArray();
-    ASSERT_EQ(partes.size(), 2);
+    // The body, the closing report and the day sheet written by the closing.
+    ASSERT_EQ(partes.size(), 3);
     EXPECT_EQ(partes[1].toObject()["nombre"].toString(), "cierre_2024-06-20.pdf");
     EXPECT_EQ(pruebas::leer_bytes(partes[1].toObject()["archivo"].toString().toStdString()),
               pruebas::leer_bytes(informe()));
+    EXPECT_EQ(partes[2].toObject()["nombre"].toString(), "parte_2024-06-20.pdf");
 }
 
 TEST_F(CierreConCorreo, con_el_servidor_caido_la_caja_se_cierra_igual_y_se_avisa) {

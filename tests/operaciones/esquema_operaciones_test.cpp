@@ -274,14 +274,22 @@ TEST_F(BaseAntigua, el_arranque_completa_todo_con_una_copia_por_paso_y_repetirlo
     const auto previas = copias();
     preparar_tablas();
     const auto despues = copias();
-    // One copy before the operations tables, one before the user tables.
-    ASSERT_EQ(despues.size(), previas.size() + 2);
-    const auto antes_de_operaciones = despues[despues.size() - 2];
-    const auto antes_de_usuarios = despues.back();
+    // One copy before each step that changes the file: the operations
+    // tables, the rates, the user tables, the end of day.
+    ASSERT_EQ(despues.size(), previas.size() + 4);
+    const auto antes_de_operaciones = despues[despues.size() - 4];
+    const auto antes_de_tarifas = despues[despues.size() - 3];
+    const auto antes_de_usuarios = despues[despues.size() - 2];
+    const auto antes_del_cierre_dia = despues.back();
     EXPECT_FALSE(tiene_tabla(antes_de_operaciones, "turnos"));
     EXPECT_FALSE(tiene_tabla(antes_de_operaciones, "usuarios_login"));
+    EXPECT_TRUE(tiene_tabla(antes_de_tarifas, "turnos"));
+    EXPECT_FALSE(tiene_tabla(antes_de_tarifas, "tarifas"));
     EXPECT_TRUE(tiene_tabla(antes_de_usuarios, "turnos"));
+    EXPECT_TRUE(tiene_tabla(antes_de_usuarios, "tarifas"));
     EXPECT_FALSE(tiene_tabla(antes_de_usuarios, "usuarios_login"));
+    EXPECT_TRUE(tiene_tabla(antes_del_cierre_dia, "usuarios_login"));
+    EXPECT_FALSE(tiene_tabla(antes_del_cierre_dia, "auditoria_no_show"));
 
     auto c = connect();
     for (const char* t : {"turnos", "novedades_turno", "cambios_habitacion", "solicitudes_factura",
