@@ -37,7 +37,17 @@ function(quendal_library)
   endif()
   add_library(${Q_NAME} STATIC ${sources})
   add_library(quendal::${Q_NAME} ALIAS ${Q_NAME})
-  target_include_directories(${Q_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # Each layer sees its own unit folders and, through what it links, those of
+  # the layers below: an include of a folder the layer may not use fails to
+  # compile. The folders are reached through links in a root of its own.
+  set(root ${PROJECT_BINARY_DIR}/incluir/${Q_NAME})
+  file(MAKE_DIRECTORY ${root})
+  foreach(unit IN LISTS Q_UNITS)
+    if(NOT EXISTS ${root}/${unit})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${unit} ${root}/${unit} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${Q_NAME} PUBLIC ${root})
   target_link_libraries(${Q_NAME} PUBLIC ${Q_PUBLIC_LIBS} PRIVATE ${Q_PRIVATE_LIBS})
   quendal_warnings(${Q_NAME})
 endfunction()

@@ -2,18 +2,20 @@
 // movement and closing dialogs and the closing report action.
 #include "finanzas_ui/finanzas_ui.h"
 
+#include "piezas_ui/arbol_hotel.h"
+#include "piezas_ui/aviso_copia.h"
 #include "correo_hotel/correo_hotel.h"
 #include "finanzas/finanzas_service.h"
 #include "finanzas/importes.h"
-#include "finanzas_ui/campos_finanzas.h"
-#include "finanzas_ui/piezas_finanzas.h"
-#include "main/copias_ui.h"
-#include "main/exportar_lista.h"
-#include "main/quendal.h"
 #include "operaciones/configuracion.h"
 #include "operaciones/operaciones.h"
+#include "piezas_ui/campos_finanzas.h"
+#include "piezas_ui/exportar_lista.h"
+#include "piezas_ui/piezas_finanzas.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/mensaje_error.h"
@@ -91,7 +93,7 @@ Celda importe_con_signo(const Movimiento& m) {
                              plata(m.importe_centavos));
 }
 
-ArbolHotel* tabla_movimientos(Quendal& v, const std::vector<Movimiento>& movs,
+ArbolHotel* tabla_movimientos(ServiciosVentana& v, const std::vector<Movimiento>& movs,
                               const QHash<QString, int>& anchos, int altura) {
     ArbolHotel* arbol =
         v.crear_tree(v.area(), {"hora", "tipo", "categoria", "concepto", "metodo", "importe"},
@@ -104,7 +106,7 @@ ArbolHotel* tabla_movimientos(Quendal& v, const std::vector<Movimiento>& movs,
                      anchos, altura);
     arbol->setObjectName("movimientosTree");
     arbol->tipar({"importe"}, TipoColumna::importe);
-    poner_exportar(v, arbol, QStringLiteral("movimientos_caja.csv"));
+    poner_exportar(v.ventana(), arbol, QStringLiteral("movimientos_caja.csv"));
     columna_elastica(arbol, "concepto");
     for (const auto& m : movs)
         arbol->insertar(QString::number(m.id),
@@ -138,7 +140,7 @@ void FinanzasUI::_mostrar_alertas_caja(QWidget* contenedor, bool avisar_apertura
                                    .alto(38)
                                    .fuente(13, true),
                                "cerrarCajaAnteriorButton",
-                               [this, id] { v_._dialog_cerrar_caja(id); }));
+                               [this, id] { nav_._dialog_cerrar_caja(id); }));
         }
     }
     if (avisar_apertura && !fin.caja_hoy())
@@ -146,7 +148,7 @@ void FinanzasUI::_mostrar_alertas_caja(QWidget* contenedor, bool avisar_apertura
                      QStringLiteral("⚠ LA CAJA DE HOY AÚN NO FUE ABIERTA. Por favor, abrí la caja "
                                     "para registrar cobros y gastos."),
                      boton(contenedor, opciones("ABRIR CAJA DE HOY", 195, 38), "abrirCajaHoyButton",
-                           [this] { v_._dialog_abrir_caja(); }));
+                           [this] { nav_._dialog_abrir_caja(); }));
 }
 
 void FinanzasUI::mostrar_caja_completa() {
@@ -165,9 +167,9 @@ void FinanzasUI::mostrar_caja_completa() {
             ->setMaximumWidth(780);
         auto* f = fila(area);
         en_fila(f, boton(f, OpcionesBoton("ABRIR CAJA").alto(48).ancho(190).fuente(15, true),
-                         "abrirCajaButton", [this] { v_._dialog_abrir_caja(); }));
+                         "abrirCajaButton", [this] { nav_._dialog_abrir_caja(); }));
         if (v_.es_admin)
-            casilla_conteo_a_ciegas(area, &v_);
+            casilla_conteo_a_ciegas(area, v_.ventana());
         columna(area)->addStretch(1);
         return;
     }
@@ -218,13 +220,13 @@ void FinanzasUI::mostrar_caja_completa() {
         en_fila(aviso, l);
         static_cast<QHBoxLayout*>(aviso->layout())->setStretchFactor(l, 1);
         en_fila(aviso, boton(aviso, opciones("ABRIR TURNO", 155, 37), "abrirTurnoButton",
-                             [this] { v_.mostrar_turnos(); }));
+                             [this] { nav_.mostrar_turnos(); }));
     }
     auto* barra = fila(area);
     if (abierta) {
         if (v_._puede("caja_movimientos"))
             en_fila(barra, boton(barra, opciones("+ INGRESO / EGRESO", 205, 42), "movimientoButton",
-                                 [this] { v_._dialog_movimiento(QStringLiteral("EGRESO")); }));
+                                 [this] { nav_._dialog_movimiento(QStringLiteral("EGRESO")); }));
         if (v_._puede("caja_cerrar"))
             en_fila(barra, boton(barra,
                                  OpcionesBoton("CERRAR CAJA")
@@ -233,7 +235,7 @@ void FinanzasUI::mostrar_caja_completa() {
                                      .fuente(13, true)
                                      .colores("#a14b20", "#7f3a18"),
                                  "cerrarCajaButton",
-                                 [this, caja_id] { v_._dialog_cerrar_caja(caja_id); }));
+                                 [this, caja_id] { nav_._dialog_cerrar_caja(caja_id); }));
     } else {
         auto* l =
             new QLabel(QStringLiteral("Efectivo contado: %1 | Diferencia: %2")
@@ -252,10 +254,10 @@ void FinanzasUI::mostrar_caja_completa() {
                              .ancho(140)
                              .fuente(13, true)
                              .colores("#515151", "#636363"),
-                         "actualizarButton", [this] { v_.mostrar_caja(); }));
+                         "actualizarButton", [this] { nav_.mostrar_caja(); }));
     // How the box is counted is the owner's rule.
     if (v_.es_admin)
-        casilla_conteo_a_ciegas(area, &v_);
+        casilla_conteo_a_ciegas(area, v_.ventana());
 
     std::vector<Movimiento> movs = fin.movimientos(caja_id);
     std::reverse(movs.begin(), movs.end()); // latest first
@@ -283,7 +285,7 @@ void FinanzasUI::mostrar_caja_turno() {
             ->setMaximumWidth(780);
         auto* f = fila(area);
         en_fila(f, boton(f, opciones("ABRIR CAJA DE HOY", 205, 38), "abrirCajaButton",
-                         [this] { v_._dialog_abrir_caja(); }));
+                         [this] { nav_._dialog_abrir_caja(); }));
         columna(area)->addStretch(1);
         return;
     }
@@ -307,7 +309,7 @@ void FinanzasUI::mostrar_caja_turno() {
             ->setMaximumWidth(780);
         auto* f = fila(area);
         en_fila(f, boton(f, opciones("IR A MI TURNO", 190, 38), "irATurnoButton",
-                         [this] { v_.mostrar_turnos(); }));
+                         [this] { nav_.mostrar_turnos(); }));
         columna(area)->addStretch(1);
         return;
     }
@@ -322,7 +324,7 @@ void FinanzasUI::mostrar_caja_turno() {
           16, false, "turnoTotalesLabel");
     auto* f = fila(area);
     en_fila(f, boton(f, opciones("+ Registrar ingreso o egreso", 265, 38), "movimientoButton",
-                     [this] { v_._dialog_movimiento(QStringLiteral("EGRESO")); }));
+                     [this] { nav_._dialog_movimiento(QStringLiteral("EGRESO")); }));
     tabla_movimientos(v_, ops.movimientos_turno(turno->id),
                       {{"hora", 90},
                        {"tipo", 100},
@@ -350,7 +352,7 @@ void FinanzasUI::_dialog_abrir_caja() {
     auto* accion = v_._finance_button(d.pie, QStringLiteral("Abrir caja"), [this, win, fondo] {
         v_._finance_guardar(
             win, [fondo] { FinanzasService().abrir_caja(fondo->text().toStdString()); },
-            [this] { v_.mostrar_caja(); });
+            [this] { nav_.mostrar_caja(); });
     });
     enter_acciona(win, accion);
     fondo->setFocus();
@@ -388,7 +390,7 @@ void FinanzasUI::_dialog_movimiento(const QString& tipo) {
                     descripcion->text().toStdString(), importe->text().toStdString(),
                     metodo->currentText().toStdString());
             },
-            [this] { v_.mostrar_caja(); });
+            [this] { nav_.mostrar_caja(); });
     });
     enter_acciona(win, accion);
     tipo_c->setFocus();
@@ -399,7 +401,7 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
     const FinanzasService fin;
     const std::optional<Caja> caja = caja_id ? fin.caja_por_id(*caja_id) : fin.caja_hoy();
     if (!caja || caja->estado != "ABIERTA") {
-        dialogos().advertencia(&v_, QStringLiteral("Caja"),
+        dialogos().advertencia(v_.ventana(), QStringLiteral("Caja"),
                                QStringLiteral("No hay una caja abierta para cerrar."));
         return;
     }
@@ -507,17 +509,17 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
             // Everything below runs after the dialog is gone: keep copies.
             const auto seguir = despues;
             win->destroy();
-            v_.mostrar_caja();
+            nav_.mostrar_caja();
             _pdf_caja(id);
             if (smtp_configurado()) {
                 try {
                     email_caja(id);
-                    dialogos().informacion(&v_, QStringLiteral("Correo de cierre"),
+                    dialogos().informacion(v_.ventana(), QStringLiteral("Correo de cierre"),
                                            QStringLiteral("La caja se cerró, su PDF fue guardado "
                                                           "y el cierre se envió por email."));
                 } catch (const std::exception& e) {
                     dialogos().advertencia(
-                        &v_, QStringLiteral("Email de cierre pendiente"),
+                        v_.ventana(), QStringLiteral("Email de cierre pendiente"),
                         QStringLiteral("La caja se cerró y su PDF fue guardado, pero el correo no "
                                        "pudo enviarse.\nPodés reintentarlo desde Cierres e "
                                        "informes.\n\n") +
@@ -525,7 +527,7 @@ void FinanzasUI::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
                 }
             }
             // A checked copy of the day's closed books.
-            copia_automatica_avisando(MotivoCopia::cierre, &v_);
+            copia_automatica_avisando(MotivoCopia::cierre, v_.ventana());
             if (seguir)
                 seguir();
         });
@@ -539,11 +541,11 @@ void FinanzasUI::_pdf_caja(std::int64_t caja_id) {
     try {
         ruta = texto_de_ruta(FinanzasService().crear_pdf_cierre(caja_id));
     } catch (const std::exception& e) {
-        dialogos().error(&v_, QStringLiteral("PDF"), mensaje_error(e));
+        dialogos().error(v_.ventana(), QStringLiteral("PDF"), mensaje_error(e));
         return;
     }
     if (!dialogos().abrir_con_aplicacion(ruta))
-        dialogos().advertencia(&v_, QStringLiteral("PDF del cierre"),
+        dialogos().advertencia(v_.ventana(), QStringLiteral("PDF del cierre"),
                                QStringLiteral("El PDF está guardado en:\n") + ruta +
                                    QStringLiteral("\n\nNo se pudo abrir automáticamente: no hay "
                                                   "una aplicación que abra archivos PDF."));

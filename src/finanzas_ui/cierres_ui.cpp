@@ -4,9 +4,11 @@
 
 #include "correo_hotel/correo_hotel.h"
 #include "finanzas/finanzas_service.h"
-#include "finanzas_ui/piezas_finanzas.h"
-#include "main/exportar_lista.h"
-#include "main/quendal.h"
+#include "piezas_ui/arbol_hotel.h"
+#include "piezas_ui/exportar_lista.h"
+#include "piezas_ui/piezas_finanzas.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/mensaje_error.h"
@@ -64,7 +66,7 @@ void FinanzasUI::mostrar_cierres_financieros() {
                           {"diferencia", 150}});
     arbol->setObjectName("cajasTree");
     arbol->tipar({"ingresos", "egresos", "esperado", "diferencia"}, TipoColumna::importe);
-    poner_exportar(v_, arbol, QStringLiteral("cierres.csv"));
+    poner_exportar(v_.ventana(), arbol, QStringLiteral("cierres.csv"));
     columna_elastica(arbol, "estado");
     for (const auto& c : fin.listado_cajas()) {
         const ResumenCaja r = fin.resumen_caja(c.id);
@@ -78,7 +80,7 @@ void FinanzasUI::mostrar_cierres_financieros() {
     auto ver_pdf = [this, arbol] {
         const std::optional<QString> sel = arbol->seleccion();
         if (!sel) {
-            dialogos().advertencia(&v_, QStringLiteral("Seleccione"),
+            dialogos().advertencia(v_.ventana(), QStringLiteral("Seleccione"),
                                    QStringLiteral("Seleccione una caja."));
             return;
         }
@@ -95,7 +97,7 @@ void FinanzasUI::mostrar_cierres_financieros() {
                   "reenviarButton", [this, arbol] {
                       const std::optional<QString> sel = arbol->seleccion();
                       if (!sel) {
-                          dialogos().advertencia(&v_, QStringLiteral("Seleccione"),
+                          dialogos().advertencia(v_.ventana(), QStringLiteral("Seleccione"),
                                                  QStringLiteral("Seleccione una caja cerrada."));
                           return;
                       }
@@ -108,10 +110,10 @@ void FinanzasUI::_reenviar_cierre(std::int64_t caja_id) {
     try {
         email_caja(caja_id);
     } catch (const std::exception& e) {
-        dialogos().error(&v_, QStringLiteral("Correo"), mensaje_error(e));
+        dialogos().error(v_.ventana(), QStringLiteral("Correo"), mensaje_error(e));
         return;
     }
-    dialogos().informacion(&v_, QStringLiteral("Correo"),
+    dialogos().informacion(v_.ventana(), QStringLiteral("Correo"),
                            QStringLiteral("Cierre de caja enviado."));
 }
 

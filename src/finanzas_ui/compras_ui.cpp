@@ -2,12 +2,14 @@
 #include "finanzas_ui/finanzas_ui.h"
 
 #include "finanzas/finanzas_service.h"
-#include "finanzas_ui/campos_finanzas.h"
 #include "finanzas_ui/etiquetas_proveedor.h"
-#include "finanzas_ui/piezas_finanzas.h"
-#include "main/exportar_lista.h"
-#include "main/quendal.h"
+#include "piezas_ui/arbol_hotel.h"
+#include "piezas_ui/campos_finanzas.h"
+#include "piezas_ui/exportar_lista.h"
+#include "piezas_ui/piezas_finanzas.h"
 #include "utils/fechas.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
@@ -38,7 +40,7 @@ void FinanzasUI::mostrar_compras() {
                              .fuente(13, true)
                              .colores("#555555", "#666666"),
                          "gastoDirectoButton",
-                         [this] { v_._dialog_movimiento(QStringLiteral("EGRESO")); }));
+                         [this] { nav_._dialog_movimiento(QStringLiteral("EGRESO")); }));
     auto* g = fila(area);
     en_fila(g, boton(g,
                      OpcionesBoton("ACTUALIZAR")
@@ -46,7 +48,7 @@ void FinanzasUI::mostrar_compras() {
                          .ancho(140)
                          .fuente(13, true)
                          .colores("#555555", "#666666"),
-                     "actualizarButton", [this] { v_.mostrar_compras(); }));
+                     "actualizarButton", [this] { nav_.mostrar_compras(); }));
 
     ArbolHotel* arbol =
         v_._finance_tree({"fecha", "proveedor", "concepto", "total", "pagado", "pendiente"},
@@ -64,7 +66,7 @@ void FinanzasUI::mostrar_compras() {
                           {"pendiente", 120}});
     arbol->setObjectName("comprasTree");
     arbol->tipar({"total", "pagado", "pendiente"}, TipoColumna::importe);
-    poner_exportar(v_, arbol, QStringLiteral("compras.csv"));
+    poner_exportar(v_.ventana(), arbol, QStringLiteral("compras.csv"));
     // Narrower amounts than 135 leave the description room on a 1366-wide screen.
     columna_elastica(arbol, "concepto");
     for (const auto& c : FinanzasService().compras())
@@ -77,7 +79,7 @@ void FinanzasUI::mostrar_compras() {
         auto pagar = [this, arbol] {
             const std::optional<QString> sel = arbol->seleccion();
             if (!sel) {
-                dialogos().advertencia(&v_, QStringLiteral("Seleccione"),
+                dialogos().advertencia(v_.ventana(), QStringLiteral("Seleccione"),
                                        QStringLiteral("Seleccione una compra de la tabla."));
                 return;
             }
@@ -139,7 +141,7 @@ void FinanzasUI::_dialog_compra() {
                     observaciones->text().toStdString(), pago->text().toStdString(),
                     metodo->currentText().toStdString());
             },
-            [this] { v_.mostrar_compras(); });
+            [this] { nav_.mostrar_compras(); });
     });
     enter_acciona(win, accion);
     proveedor->setFocus();
@@ -152,7 +154,7 @@ void FinanzasUI::_dialog_pagar_compra(std::int64_t compra_id) {
     const auto it = std::find_if(compras.begin(), compras.end(),
                                  [compra_id](const Compra& c) { return c.id == compra_id; });
     if (it == compras.end() || it->saldo_centavos <= 0) {
-        dialogos().advertencia(&v_, QStringLiteral("Compra"),
+        dialogos().advertencia(v_.ventana(), QStringLiteral("Compra"),
                                QStringLiteral("Esta compra ya está pagada."));
         return;
     }
@@ -176,7 +178,7 @@ void FinanzasUI::_dialog_pagar_compra(std::int64_t compra_id) {
                 FinanzasService().pagar_compra(compra_id, monto->text().toStdString(),
                                                metodo->currentText().toStdString());
             },
-            [this] { v_.mostrar_compras(); });
+            [this] { nav_.mostrar_compras(); });
     });
     enter_acciona(win, accion);
     monto->setFocus();

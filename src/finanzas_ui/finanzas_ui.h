@@ -12,11 +12,12 @@ class QWidget;
 
 namespace quendal {
 
-class Quendal;
+class Navegacion;
+class ServiciosVentana;
 
 class FinanzasUI {
 public:
-    explicit FinanzasUI(Quendal& ventana) : v_(ventana) {}
+    FinanzasUI(ServiciosVentana& ventana, Navegacion& navegacion) : v_(ventana), nav_(navegacion) {}
 
     // --- Cash box ---
     // The full cash page (users holding caja_historico).
@@ -52,7 +53,8 @@ public:
     void _reenviar_cierre(std::int64_t caja_id);
 
 private:
-    Quendal& v_;
+    ServiciosVentana& v_;
+    Navegacion& nav_;
 };
 
 } // namespace quendal

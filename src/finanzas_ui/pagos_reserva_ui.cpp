@@ -4,12 +4,13 @@
 
 #include "campos_numericos/entrada_importe.h"
 #include "finanzas/finanzas_service.h"
-#include "finanzas_ui/campos_finanzas.h"
-#include "finanzas_ui/piezas_finanzas.h"
 #include "hotel_service/hotel_service.h"
-#include "main/quendal.h"
 #include "operaciones/operaciones.h"
+#include "piezas_ui/campos_finanzas.h"
+#include "piezas_ui/piezas_finanzas.h"
 #include "utils/fechas.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
@@ -66,7 +67,7 @@ bool FinanzasUI::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
     const bool con_padre = padre != nullptr;
     auto reabrir = [this, reserva_id, padre_vivo, con_padre, al_cerrar] {
         const bool abierta = !(con_padre && padre_vivo.isNull()) &&
-                             v_.ventana_pagos_reserva(reserva_id, padre_vivo.data(), al_cerrar);
+                             nav_.ventana_pagos_reserva(reserva_id, padre_vivo.data(), al_cerrar);
         if (!abierta && al_cerrar)
             al_cerrar();
     };

@@ -3,9 +3,11 @@
 #include "finanzas_ui/finanzas_ui.h"
 
 #include "finanzas/finanzas_service.h"
-#include "finanzas_ui/piezas_finanzas.h"
-#include "main/exportar_lista.h"
-#include "main/quendal.h"
+#include "piezas_ui/arbol_hotel.h"
+#include "piezas_ui/exportar_lista.h"
+#include "piezas_ui/piezas_finanzas.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/estilo.h"
 
 #include <QBoxLayout>
@@ -37,7 +39,7 @@ void FinanzasUI::mostrar_pendientes_financieros() {
                           {"a_cobrar", 145}});
     reservas->setObjectName("saldosTree");
     reservas->tipar({"total", "abonado", "a_cobrar"}, TipoColumna::importe);
-    poner_exportar(v_, reservas, QStringLiteral("saldos_pendientes.csv"));
+    poner_exportar(v_.ventana(), reservas, QStringLiteral("saldos_pendientes.csv"));
     columna_elastica(reservas, "huesped");
     for (const auto& r : fin.reservas_con_saldo())
         reservas->insertar(QString::number(r.id),
@@ -47,7 +49,7 @@ void FinanzasUI::mostrar_pendientes_financieros() {
     if (v_._puede("saldos_ver")) {
         auto cobrar = [this, reservas] {
             if (const std::optional<QString> sel = reservas->seleccion())
-                v_.ventana_pagos_reserva(sel->toLongLong());
+                nav_.ventana_pagos_reserva(sel->toLongLong());
         };
         en_fila(
             fila_reservas,
@@ -70,7 +72,7 @@ void FinanzasUI::mostrar_pendientes_financieros() {
         {{"proveedor", 190}, {"compra", 290}, {"total", 150}, {"abonado", 150}, {"a_pagar", 150}});
     compras->setObjectName("comprasPendientesTree");
     compras->tipar({"total", "abonado", "a_pagar"}, TipoColumna::importe);
-    poner_exportar(v_, compras, QStringLiteral("compras_pendientes.csv"));
+    poner_exportar(v_.ventana(), compras, QStringLiteral("compras_pendientes.csv"));
     columna_elastica(compras, "compra");
     for (const auto& c : fin.compras(true))
         compras->insertar(QString::number(c.id),

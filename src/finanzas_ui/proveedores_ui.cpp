@@ -2,10 +2,12 @@
 #include "finanzas_ui/finanzas_ui.h"
 
 #include "finanzas/finanzas_service.h"
-#include "finanzas_ui/campos_finanzas.h"
-#include "finanzas_ui/piezas_finanzas.h"
-#include "main/exportar_lista.h"
-#include "main/quendal.h"
+#include "piezas_ui/arbol_hotel.h"
+#include "piezas_ui/campos_finanzas.h"
+#include "piezas_ui/exportar_lista.h"
+#include "piezas_ui/piezas_finanzas.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
@@ -49,7 +51,7 @@ void FinanzasUI::mostrar_proveedores() {
                           {"email", 200},
                           {"observaciones", 220}});
     arbol->setObjectName("proveedoresTree");
-    poner_exportar(v_, arbol, QStringLiteral("proveedores.csv"));
+    poner_exportar(v_.ventana(), arbol, QStringLiteral("proveedores.csv"));
     columna_elastica(arbol, "observaciones");
     auto llenar = [arbol, buscar] {
         arbol->clear();
@@ -90,7 +92,7 @@ void FinanzasUI::_dialog_proveedor() {
                     telefono->text().toStdString(), email->text().toStdString(),
                     observaciones->text().toStdString());
             },
-            [this] { v_.mostrar_proveedores(); });
+            [this] { nav_.mostrar_proveedores(); });
     });
     enter_acciona(win, accion);
     nombre->setFocus();

@@ -1,6 +1,6 @@
 #include "inicio_sesion/ventana_inicio_sesion.h"
 
-#include "operaciones_ui/campos_operaciones.h"
+#include "piezas_ui/campos_operaciones.h"
 #include "seguridad/usuarios.h"
 #include "utils/errores.h"
 #include "ventanas_seguras/dialogos.h"

@@ -2,15 +2,7 @@
 
 #include "botones_legibles/boton_legible.h"
 #include "finanzas/finanzas_service.h"
-#include "finanzas_ui/finanzas_ui.h"
-#include "main/campo_digitos.h"
-#include "main/ocupacion_ingresos_ui.h"
-#include "main/recepcion_ui.h"
-#include "operaciones/operaciones.h"
-#include "operaciones_ui/operaciones_ui.h"
 #include "panel_movil/servidor_panel.h"
-#include "seguridad/guardias.h"
-#include "seguridad/permisos.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/ajustar_ventana.h"
@@ -110,10 +102,7 @@ template <class F> void Quendal::proteger(F&& accion) {
 }
 
 Quendal::Quendal(const Usuario& u, QWidget* parent)
-    : QMainWindow(parent), usuario(u), es_admin(u.rol == ROL_ADMIN),
-      recepcion_ui_(std::make_unique<RecepcionUI>(*this)),
-      finanzas_ui_(std::make_unique<FinanzasUI>(*this)),
-      operaciones_ui_(std::make_unique<OperacionesUI>(*this)) {
+    : QMainWindow(parent), ServiciosVentana(u), Paginas(static_cast<ServiciosVentana&>(*this)) {
     setObjectName("Quendal");
     setWindowTitle(QStringLiteral("Orvessa - Quendal — ") + q(usuario.nombre));
     const QSize usado = ajustar_ventana(this, 1400, 840);
@@ -302,43 +291,6 @@ void Quendal::mostrar_primera_pagina() {
     columna(area_)->addStretch(1);
 }
 
-// --- Window services ---
-
-bool Quendal::_puede(std::string_view permiso) const {
-    return tiene_permiso(usuario, permiso);
-}
-
-bool Quendal::_autorizar(std::string_view permiso) {
-    if (_puede(permiso))
-        return true;
-    const Permiso* p = PERMISOS.buscar(permiso);
-    dialogos().advertencia(this, QStringLiteral("Acceso restringido"),
-                           QStringLiteral("El administrador no habilitó este permiso: ") +
-                               q(p ? p->etiqueta : permiso));
-    return false;
-}
-
-void Quendal::_requerir_admin() const {
-    if (!es_admin)
-        throw ErrorPermiso("Acceso reservado al dueño/administrador.");
-}
-
-void Quendal::_validar_mi_turno() const {
-    if (es_admin)
-        return;
-    exigir_turno_propio(std::optional<Usuario>(usuario), Operaciones().turno_activo());
-}
-
-bool Quendal::_turno_disponible() {
-    try {
-        _validar_mi_turno();
-        return true;
-    } catch (const ErrorPermiso& e) {
-        dialogos().advertencia(this, QStringLiteral("Turno necesario"), mensaje_error(e));
-        return false;
-    }
-}
-
 void Quendal::set_titulo(const QString& texto) {
     titulo_->setText(texto);
 }
@@ -366,205 +318,6 @@ void Quendal::limpiar_area() {
     // The next page starts at its top, whatever the previous one scrolled to.
     scroll_->verticalScrollBar()->setValue(0);
     scroll_->horizontalScrollBar()->setValue(0);
-}
-
-ArbolHotel* Quendal::crear_tree(QWidget* parent, const QStringList& columnas,
-                                const QHash<QString, QString>& encabezados,
-                                const QHash<QString, int>& anchos, int altura) {
-    return quendal::crear_tree(parent, columnas, encabezados, anchos, altura);
-}
-
-// --- Single-instance registry ---
-
-bool Quendal::_mostrar_ventana_ya_abierta(const QString& clave, const QString& mensaje) {
-    const QPointer<ToplevelSeguro> win = ventanas_unicas_.value(clave);
-    if (!sigue_abierta(win))
-        return false;
-    dialogos().informacion(this, QStringLiteral("Ventana abierta"), mensaje);
-    win->raise();
-    win->activateWindow();
-    win->setFocus();
-    return true;
-}
-
-std::function<void()> Quendal::_registrar_ventana_unica(const QString& clave, ToplevelSeguro* win) {
-    ventanas_unicas_[clave] = win;
-    QPointer<ToplevelSeguro> guardada = win;
-    std::function<void()> cerrar = [this, clave, guardada] {
-        if (ventanas_unicas_.value(clave) == guardada)
-            ventanas_unicas_.remove(clave);
-        if (sigue_abierta(guardada))
-            guardada->destroy();
-    };
-    win->al_pedir_cierre(cerrar);
-    return cerrar;
-}
-
-CampoDigitos* Quendal::_variable_numerica(QWidget* parent, const QString& valor_inicial) {
-    return new CampoDigitos(parent, valor_inicial);
-}
-
-// --- Dialog building blocks ---
-
-DialogoModal Quendal::_finance_dialog(const QString& titulo, int alto, int ancho, QWidget* padre) {
-    return dialogo_modal(padre ? padre : this, titulo, alto, ancho);
-}
-
-bool Quendal::_finance_guardar(ToplevelSeguro* win, const std::function<void()>& accion,
-                               const std::function<void()>& volver) {
-    return guardar_dialogo(win, accion, volver);
-}
-
-BotonLegible* Quendal::_finance_button(QWidget* footer, const QString& text,
-                                       std::function<void()> callback) {
-    return boton_pie(footer, text, std::move(callback));
-}
-
-QLabel* Quendal::_finance_texto(QWidget* parent, const QString& texto, int size) {
-    return texto_pagina(parent, texto, size);
-}
-
-ArbolHotel* Quendal::_finance_tree(const QStringList& columnas,
-                                   const QHash<QString, QString>& headers,
-                                   const QHash<QString, int>& widths) {
-    return crear_tree(area_, columnas, headers, widths, 16);
-}
-
-// --- Gated entry points ---
-
-void Quendal::mostrar_mapa() {
-    if (_autorizar("mapa"))
-        recepcion_ui_->mostrar_mapa();
-}
-
-void Quendal::mostrar_habitaciones() {
-    if (_autorizar("habitaciones_ver"))
-        recepcion_ui_->mostrar_habitaciones();
-}
-
-void Quendal::mostrar_reservas() {
-    if (_autorizar("reservas_ver"))
-        recepcion_ui_->mostrar_reservas();
-}
-
-void Quendal::mostrar_calendario() {
-    if (_autorizar("reservas_ver"))
-        recepcion_ui_->mostrar_calendario();
-}
-
-void Quendal::mostrar_disponibilidad() {
-    if (_autorizar("disponibilidad"))
-        recepcion_ui_->mostrar_disponibilidad();
-}
-
-void Quendal::mostrar_huespedes() {
-    if (_autorizar("huespedes"))
-        recepcion_ui_->mostrar_huespedes();
-}
-
-void Quendal::mostrar_fuera_servicio() {
-    if (_autorizar("revision_ver"))
-        recepcion_ui_->mostrar_fuera_servicio();
-}
-
-void Quendal::mostrar_historial() {
-    if (_autorizar("historial"))
-        recepcion_ui_->mostrar_historial();
-}
-
-void Quendal::mostrar_caja() {
-    if (!_autorizar("caja_ver"))
-        return;
-    if (_puede("caja_historico"))
-        finanzas_ui_->mostrar_caja_completa();
-    else
-        finanzas_ui_->mostrar_caja_turno();
-}
-
-void Quendal::_dialog_abrir_caja() {
-    if (_autorizar("caja_abrir"))
-        finanzas_ui_->_dialog_abrir_caja();
-}
-
-void Quendal::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
-                                  std::function<void()> despues) {
-    if (_autorizar("caja_cerrar"))
-        finanzas_ui_->_dialog_cerrar_caja(caja_id, std::move(despues));
-}
-
-void Quendal::_dialog_movimiento(const QString& tipo) {
-    if (_autorizar("caja_movimientos") && _turno_disponible())
-        finanzas_ui_->_dialog_movimiento(tipo);
-}
-
-bool Quendal::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
-                                    std::function<void()> al_cerrar) {
-    return _autorizar("saldos_ver") && _turno_disponible() &&
-           finanzas_ui_->ventana_pagos_reserva(reserva_id, padre, std::move(al_cerrar));
-}
-
-void Quendal::mostrar_compras() {
-    if (_autorizar("compras_ver"))
-        finanzas_ui_->mostrar_compras();
-}
-
-void Quendal::mostrar_proveedores() {
-    if (_autorizar("proveedores_ver"))
-        finanzas_ui_->mostrar_proveedores();
-}
-
-void Quendal::mostrar_pendientes_financieros() {
-    if (_autorizar("pendientes"))
-        finanzas_ui_->mostrar_pendientes_financieros();
-}
-
-void Quendal::mostrar_cierres_financieros() {
-    if (_autorizar("caja_historico"))
-        finanzas_ui_->mostrar_cierres_financieros();
-}
-
-void Quendal::mostrar_ocupacion_ingresos() {
-    if (_autorizar("caja_historico"))
-        pagina_ocupacion_ingresos(*this);
-}
-
-void Quendal::mostrar_turnos() {
-    if (_autorizar("turnos"))
-        operaciones_ui_->mostrar_turnos();
-}
-
-void Quendal::mostrar_correo_hotel() {
-    if (_autorizar("email_config"))
-        operaciones_ui_->mostrar_correo_hotel();
-}
-
-void Quendal::mostrar_facturacion() {
-    if (_autorizar("facturacion_gestionar"))
-        operaciones_ui_->mostrar_facturacion();
-}
-
-void Quendal::mostrar_panel_movil() {
-    if (_autorizar("panel_movil"))
-        operaciones_ui_->mostrar_panel_movil();
-}
-
-void Quendal::mostrar_usuarios() {
-    _requerir_admin();
-    recepcion_ui_->mostrar_usuarios();
-}
-
-void Quendal::mostrar_copias() {
-    _requerir_admin();
-    recepcion_ui_->mostrar_copias();
-}
-
-void Quendal::crear_backup() {
-    if (_autorizar("backup"))
-        recepcion_ui_->_crear_backup_admin();
-}
-
-void Quendal::_dialog_cambiar_clave() {
-    recepcion_ui_->_dialog_cambiar_clave();
 }
 
 // --- Start and end ---

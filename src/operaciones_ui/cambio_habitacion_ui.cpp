@@ -3,11 +3,12 @@
 
 #include "botones_legibles/boton_legible.h"
 #include "hotel_service/hotel_service.h"
-#include "main/arbol_hotel.h"
-#include "main/quendal.h"
-#include "operaciones_ui/campos_operaciones.h"
-#include "operaciones_ui/piezas_operaciones.h"
+#include "piezas_ui/arbol_hotel.h"
+#include "piezas_ui/campos_operaciones.h"
+#include "piezas_ui/piezas_operaciones.h"
 #include "utils/fechas.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
@@ -27,7 +28,7 @@ void OperacionesUI::_dialog_cambiar_habitacion(std::optional<std::int64_t> reser
                                                QWidget* padre) {
     if (!v_._autorizar("reservas_cambio") || !reserva_id)
         return;
-    QWidget* sobre = padre ? padre : &v_;
+    QWidget* sobre = padre ? padre : v_.ventana();
     const HotelService hotel;
     const auto r = hotel.obtener_reserva(*reserva_id);
     if (!r || (r->estado != estado_reserva::RESERVADA && r->estado != estado_reserva::CHECK_IN)) {
@@ -128,14 +129,14 @@ void OperacionesUI::_dialog_cambiar_habitacion(std::optional<std::int64_t> reser
             win->destroy();
             if (ingresado &&
                 dialogos().preguntar_si_no(
-                    &v_, QStringLiteral("Limpieza"),
+                    v_.ventana(), QStringLiteral("Limpieza"),
                     QStringLiteral("¿Marcar la habitación anterior como pendiente de revisión?")))
-                con_error(&v_, QStringLiteral("Cambio de habitación"), [anterior] {
+                con_error(v_.ventana(), QStringLiteral("Cambio de habitación"), [anterior] {
                     HotelService().poner_pendiente_revision(
                         anterior, "Cambio de habitación",
                         "Revisar después de reubicar al huésped.");
                 });
-            v_.mostrar_reservas();
+            nav_.mostrar_reservas();
         });
     QObject::connect(motivo, &QLineEdit::returnPressed, boton, &QPushButton::click);
     nueva->setFocus();

@@ -4,11 +4,12 @@
 #include "botones_legibles/boton_legible.h"
 #include "correo_hotel/correo_hotel.h"
 #include "correo_hotel/instalacion_correo.h"
-#include "main/quendal.h"
 #include "operaciones/configuracion.h"
-#include "operaciones_ui/campos_operaciones.h"
-#include "operaciones_ui/piezas_operaciones.h"
+#include "piezas_ui/campos_operaciones.h"
+#include "piezas_ui/piezas_operaciones.h"
 #include "tickets/documento_pdf.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/mensaje_error.h"
@@ -72,10 +73,10 @@ void OperacionesUI::mostrar_correo_hotel() {
     BotonLegible* guardar = boton_accion(
         fila, QStringLiteral("Guardar destinatarios"), "guardarDestinatariosButton", 220, 40,
         [this, destinatarios] {
-            if (con_error(&v_, QStringLiteral("Correo"), [destinatarios] {
+            if (con_error(v_.ventana(), QStringLiteral("Correo"), [destinatarios] {
                     configurar_destinatarios(destinatarios->text().toStdString());
                 }))
-                dialogos().informacion(&v_, QStringLiteral("Correo"),
+                dialogos().informacion(v_.ventana(), QStringLiteral("Correo"),
                                        QStringLiteral("Destinatarios guardados. El próximo cierre "
                                                       "intentará enviarse automáticamente."));
         });
@@ -94,7 +95,7 @@ void OperacionesUI::mostrar_correo_hotel() {
 }
 
 void OperacionesUI::_enviar_correo_prueba(const QString& destinatarios) {
-    const bool enviado = con_error(&v_, QStringLiteral("Correo de prueba"), [&] {
+    const bool enviado = con_error(v_.ventana(), QStringLiteral("Correo de prueba"), [&] {
         configurar_destinatarios(destinatarios.toStdString());
         const QTemporaryDir carpeta; // removed when this block ends, sent or not
         enviar_pdf("Prueba de envio - Quendal",
@@ -102,7 +103,7 @@ void OperacionesUI::_enviar_correo_prueba(const QString& destinatarios) {
                    pdf_de_prueba(carpeta));
     });
     if (enviado)
-        dialogos().informacion(&v_, QStringLiteral("Correo de prueba"),
+        dialogos().informacion(v_.ventana(), QStringLiteral("Correo de prueba"),
                                QStringLiteral("El servidor SMTP aceptó el correo de prueba. Revisá "
                                               "la bandeja de entrada y spam."));
 }

@@ -5,11 +5,12 @@
 #include "botones_legibles/boton_legible.h"
 #include "finanzas/importes.h"
 #include "hotel_service/hotel_service.h"
-#include "main/arbol_hotel.h"
-#include "main/quendal.h"
-#include "operaciones_ui/campos_operaciones.h"
-#include "operaciones_ui/piezas_operaciones.h"
+#include "piezas_ui/arbol_hotel.h"
+#include "piezas_ui/campos_operaciones.h"
+#include "piezas_ui/piezas_operaciones.h"
 #include "utils/fechas.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 #include "ventanas_seguras/toplevel_seguro.h"
@@ -72,7 +73,7 @@ void OperacionesUI::mostrar_facturacion() {
                  "registrarFacturaButton", 330, 38, [this, tabla] {
                      const auto sel = tabla ? tabla->seleccion() : std::nullopt;
                      if (!sel) {
-                         dialogos().advertencia(&v_, QStringLiteral("Seleccione"),
+                         dialogos().advertencia(v_.ventana(), QStringLiteral("Seleccione"),
                                                 QStringLiteral("Seleccione una solicitud."));
                          return;
                      }
@@ -106,7 +107,7 @@ void OperacionesUI::_dialog_solicitud_factura(std::optional<std::int64_t> reserv
         } else {
             const auto r = hotel.obtener_reserva(*reserva_id);
             if (!r || r->estado == estado_reserva::CANCELADA) {
-                dialogos().advertencia(&v_, QStringLiteral("Facturación"),
+                dialogos().advertencia(v_.ventana(), QStringLiteral("Facturación"),
                                        QStringLiteral("Reserva inexistente o cancelada."));
                 return;
             }
@@ -115,7 +116,7 @@ void OperacionesUI::_dialog_solicitud_factura(std::optional<std::int64_t> reserv
         }
     }
     if (ids.empty()) {
-        dialogos().advertencia(&v_, QStringLiteral("Facturación"),
+        dialogos().advertencia(v_.ventana(), QStringLiteral("Facturación"),
                                QStringLiteral("Todavía no hay reservas para facturar."));
         return;
     }
@@ -154,11 +155,11 @@ void OperacionesUI::_dialog_solicitud_factura(std::optional<std::int64_t> reserv
             },
             [this, numero] {
                 if (v_._puede("facturacion_gestionar"))
-                    v_.mostrar_facturacion();
+                    nav_.mostrar_facturacion();
                 else
-                    v_.mostrar_reservas();
+                    nav_.mostrar_reservas();
                 dialogos().informacion(
-                    &v_, QStringLiteral("Solicitud de factura"),
+                    v_.ventana(), QStringLiteral("Solicitud de factura"),
                     QStringLiteral("Se guardó la solicitud de factura N° %1. Queda pendiente "
                                    "hasta registrar el comprobante emitido en ARCA.")
                         .arg(*numero));

@@ -17,14 +17,16 @@ class QWidget;
 
 namespace quendal {
 
-class Quendal;
+class Navegacion;
+class ServiciosVentana;
 
 // The note dialog's room choices: label and room id (none for "Sin habitación").
 using OpcionesHabitacion = QList<QPair<QString, std::optional<std::int64_t>>>;
 
 class OperacionesUI {
 public:
-    explicit OperacionesUI(Quendal& ventana) : v_(ventana) {}
+    OperacionesUI(ServiciosVentana& ventana, Navegacion& navegacion)
+        : v_(ventana), nav_(navegacion) {}
 
     // --- Shifts ---
     void mostrar_turnos();
@@ -57,7 +59,8 @@ public:
     void _detener_panel();
 
 private:
-    Quendal& v_;
+    ServiciosVentana& v_;
+    Navegacion& nav_;
     Operaciones ops_; // stateless; shared by every operations screen
 };
 

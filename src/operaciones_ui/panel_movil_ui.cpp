@@ -2,12 +2,13 @@
 #include "operaciones_ui/operaciones_ui.h"
 
 #include "botones_legibles/boton_legible.h"
-#include "main/quendal.h"
-#include "operaciones_ui/campos_operaciones.h"
-#include "operaciones_ui/piezas_operaciones.h"
 #include "panel_movil/clave_panel.h"
 #include "panel_movil/servidor_panel.h"
+#include "piezas_ui/campos_operaciones.h"
+#include "piezas_ui/piezas_operaciones.h"
 #include "utils/errores.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
 
@@ -92,7 +93,7 @@ void OperacionesUI::mostrar_panel_movil() {
         fila, QStringLiteral("Iniciar panel"), "iniciarPanelButton", 180, 38,
         [this, direccion, puerto, estado_vivo] {
             std::string url;
-            if (!con_error(&v_, QStringLiteral("Panel móvil"), [&] {
+            if (!con_error(v_.ventana(), QStringLiteral("Panel móvil"), [&] {
                     bool ok = false;
                     const int numero = puerto->text().trimmed().toInt(&ok);
                     if (!ok)
@@ -104,7 +105,7 @@ void OperacionesUI::mostrar_panel_movil() {
             if (estado_vivo)
                 estado_vivo->setText(texto_estado(true, url_panel()));
             dialogos().informacion(
-                &v_, QStringLiteral("Panel iniciado"),
+                v_.ventana(), QStringLiteral("Panel iniciado"),
                 QStringLiteral("Acceso: ") + url_panel() +
                     QStringLiteral("\n\nAbrí esta dirección en el navegador del celular "
                                    "conectado a la misma VPN privada."));
@@ -129,14 +130,16 @@ void OperacionesUI::mostrar_panel_movil() {
 }
 
 void OperacionesUI::_guardar_clave_movil(const QString& clave) {
-    if (con_error(&v_, QStringLiteral("Panel"), [&] { configurar_clave(clave.toStdString()); }))
-        dialogos().informacion(&v_, QStringLiteral("Panel"),
+    if (con_error(v_.ventana(), QStringLiteral("Panel"),
+                  [&] { configurar_clave(clave.toStdString()); }))
+        dialogos().informacion(v_.ventana(), QStringLiteral("Panel"),
                                QStringLiteral("Contraseña guardada."));
 }
 
 void OperacionesUI::_detener_panel() {
-    con_error(&v_, QStringLiteral("Panel móvil"), [] { detener_servidor(); });
-    dialogos().informacion(&v_, QStringLiteral("Panel"), QStringLiteral("Panel detenido."));
+    con_error(v_.ventana(), QStringLiteral("Panel móvil"), [] { detener_servidor(); });
+    dialogos().informacion(v_.ventana(), QStringLiteral("Panel"),
+                           QStringLiteral("Panel detenido."));
 }
 
 } // namespace quendal

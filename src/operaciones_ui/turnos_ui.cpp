@@ -7,13 +7,14 @@
 #include "finanzas/finanzas_service.h"
 #include "finanzas/importes.h"
 #include "hotel_service/hotel_service.h"
-#include "main/arbol_hotel.h"
-#include "main/exportar_lista.h"
-#include "main/quendal.h"
-#include "operaciones_ui/campos_operaciones.h"
-#include "operaciones_ui/piezas_operaciones.h"
+#include "piezas_ui/arbol_hotel.h"
+#include "piezas_ui/campos_operaciones.h"
+#include "piezas_ui/exportar_lista.h"
+#include "piezas_ui/piezas_operaciones.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
+#include "ventana/navegacion.h"
+#include "ventana/servicios_ventana.h"
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
@@ -106,7 +107,7 @@ void OperacionesUI::mostrar_turnos() {
                                "que esté presente el administrador."),
                 15);
             boton_accion(botones, QStringLiteral("ABRIR CAJA DE HOY"), "abrirCajaButton", 205, 38,
-                         [this] { v_._dialog_abrir_caja(); });
+                         [this] { nav_._dialog_abrir_caja(); });
         } else if (caja->estado != "ABIERTA") {
             estado = v_._finance_texto(
                 area,
@@ -148,7 +149,7 @@ void OperacionesUI::mostrar_turnos() {
                        {"email", 165}},
                       8);
     arbol->setObjectName("turnosTree");
-    poner_exportar(v_, arbol, QStringLiteral("turnos.csv"));
+    poner_exportar(v_.ventana(), arbol, QStringLiteral("turnos.csv"));
     for (const Turno& t : ops_.turnos_visibles(usuario))
         arbol->insertar(QString::number(t.id),
                         {q(desde_db(t.fecha_caja)), q(t.responsable), momento(t.inicio),
@@ -160,39 +161,39 @@ void OperacionesUI::mostrar_turnos() {
     });
 
     QHBoxLayout* acciones = fila_botones(area);
-    boton_accion(
-        acciones, QStringLiteral("Ver resumen y movimientos"), "resumenTurnoButton", 250, 38,
-        [this, tabla] {
-            std::int64_t id = 0;
-            if (con_error(&v_, QStringLiteral("Turno"), [&] { id = turno_elegido(tabla); }))
-                ver_turno(id);
-        });
+    boton_accion(acciones, QStringLiteral("Ver resumen y movimientos"), "resumenTurnoButton", 250,
+                 38, [this, tabla] {
+                     std::int64_t id = 0;
+                     if (con_error(v_.ventana(), QStringLiteral("Turno"),
+                                   [&] { id = turno_elegido(tabla); }))
+                         ver_turno(id);
+                 });
     if (historico) {
         boton_accion(acciones, QStringLiteral("Ver PDF del turno"), "verPdfButton", 205, 38,
                      [this, tabla] {
-                         con_error(&v_, QStringLiteral("PDF"), [&] {
+                         con_error(v_.ventana(), QStringLiteral("PDF"), [&] {
                              const std::int64_t id = turno_elegido(tabla);
                              ops_.validar_consulta_turno(id, v_.usuario);
                              const QString ruta = texto_de_ruta(ops_.pdf_turno(id));
                              if (!dialogos().abrir_con_aplicacion(ruta))
-                                 dialogos().informacion(&v_, QStringLiteral("PDF"), ruta);
+                                 dialogos().informacion(v_.ventana(), QStringLiteral("PDF"), ruta);
                          });
                      });
         if (v_._puede("email_reenvio"))
-            boton_accion(acciones, QStringLiteral("Enviar email / reintentar"), "enviarEmailButton",
-                         230, 38, [this, tabla] {
-                             const bool enviado = con_error(&v_, QStringLiteral("Correo"), [&] {
-                                 const std::int64_t id = turno_elegido(tabla);
-                                 ops_.validar_consulta_turno(id, v_.usuario);
-                                 email_turno(id);
-                             });
-                             if (!enviado)
-                                 return;
-                             dialogos().informacion(
-                                 &v_, QStringLiteral("Correo"),
-                                 QStringLiteral("El informe fue enviado por email."));
-                             mostrar_turnos();
-                         });
+            boton_accion(
+                acciones, QStringLiteral("Enviar email / reintentar"), "enviarEmailButton", 230, 38,
+                [this, tabla] {
+                    const bool enviado = con_error(v_.ventana(), QStringLiteral("Correo"), [&] {
+                        const std::int64_t id = turno_elegido(tabla);
+                        ops_.validar_consulta_turno(id, v_.usuario);
+                        email_turno(id);
+                    });
+                    if (!enviado)
+                        return;
+                    dialogos().informacion(v_.ventana(), QStringLiteral("Correo"),
+                                           QStringLiteral("El informe fue enviado por email."));
+                    mostrar_turnos();
+                });
     }
     columna(area)->addStretch(1);
 }
@@ -201,7 +202,7 @@ void OperacionesUI::_dialog_abrir_turno() {
     if (!v_._autorizar("turnos"))
         return;
     if (ops_.turno_activo()) {
-        dialogos().advertencia(&v_, QStringLiteral("Turno"),
+        dialogos().advertencia(v_.ventana(), QStringLiteral("Turno"),
                                QStringLiteral("Ya hay un turno abierto."));
         return;
     }
@@ -242,7 +243,7 @@ void OperacionesUI::_dialog_novedad() {
         return;
     if (!ops_.turno_activo_propio(v_.usuario)) {
         dialogos().advertencia(
-            &v_, QStringLiteral("Turno"),
+            v_.ventana(), QStringLiteral("Turno"),
             QStringLiteral("Sólo podés registrar novedades en tu turno activo."));
         return;
     }
@@ -316,23 +317,23 @@ void OperacionesUI::_dialog_cerrar_turno() {
             return;
         win->destroy();
         if (!dialogos().abrir_con_aplicacion(ruta))
-            dialogos().informacion(&v_, QStringLiteral("PDF"), ruta);
+            dialogos().informacion(v_.ventana(), QStringLiteral("PDF"), ruta);
         if (smtp_configurado()) {
             try {
                 email_turno(id);
                 dialogos().informacion(
-                    &v_, QStringLiteral("Turno finalizado"),
+                    v_.ventana(), QStringLiteral("Turno finalizado"),
                     QStringLiteral("Se guardó el PDF y el informe del turno se envió por email."));
             } catch (const std::exception& e) {
                 dialogos().advertencia(
-                    &v_, QStringLiteral("Correo pendiente"),
+                    v_.ventana(), QStringLiteral("Correo pendiente"),
                     QStringLiteral("El turno fue cerrado y el PDF se guardó:\n") + ruta +
                         QStringLiteral("\n\nNo se pudo enviar el email: ") + mensaje_error(e) +
                         QStringLiteral("\nPodés reintentarlo desde Turnos."));
             }
         } else {
             dialogos().informacion(
-                &v_, QStringLiteral("Turno finalizado"),
+                v_.ventana(), QStringLiteral("Turno finalizado"),
                 QStringLiteral("Se guardó el PDF. Configure el correo para enviarlo "
                                "automáticamente."));
         }
@@ -343,12 +344,12 @@ void OperacionesUI::_dialog_cerrar_turno() {
 
 void OperacionesUI::ver_turno(std::int64_t turno_id) {
     Turno t;
-    if (!con_error(&v_, QStringLiteral("Turno"),
+    if (!con_error(v_.ventana(), QStringLiteral("Turno"),
                    [&] { t = ops_.validar_consulta_turno(turno_id, v_.usuario); }))
         return;
     const ResumenTurno resumen = ops_.resumen_turno(turno_id);
 
-    auto* win = new ToplevelSeguro(&v_, QStringLiteral("Turno N° %1").arg(turno_id));
+    auto* win = new ToplevelSeguro(v_.ventana(), QStringLiteral("Turno N° %1").arg(turno_id));
     win->setObjectName("resumenTurnoVentana");
     ajustar_ventana(win, 900, 680);
     auto* col = new QVBoxLayout(win);

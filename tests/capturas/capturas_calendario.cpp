@@ -10,7 +10,7 @@
 #include "hotel_service/hotel_service.h"
 #include "main/apariencia.h"
 #include "main/quendal.h"
-#include "main/recepcion_ui.h"
+#include "recepcion_ui/recepcion_ui.h"
 #include "soporte/base_temporal.h"
 #include "soporte/cuentas_prueba.h"
 #include "utils/fechas.h"

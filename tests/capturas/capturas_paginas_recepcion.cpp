@@ -1,13 +1,14 @@
 // Saves pictures of the rooms, availability, guests, revision and history
 // pages and of the room and put-into-revision forms as PNG files in the
 // folder given as the only argument. Run it under a real X server (xvfb-run).
+#include "administracion_ui/administracion_ui.h"
 #include "arranque/arranque.h"
 #include "database/database.h"
 #include "finanzas/finanzas_service.h"
 #include "hotel_service/hotel_service.h"
 #include "main/apariencia.h"
 #include "main/quendal.h"
-#include "main/recepcion_ui.h"
+#include "recepcion_ui/recepcion_ui.h"
 #include "soporte/base_temporal.h"
 #include "soporte/cuentas_prueba.h"
 #include "utils/fechas.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     v.resize(1366, 768);
     v.mostrar_habitaciones();
     ok &= guardar(v, carpeta, "habitaciones.png");
-    v.recepcion_ui().form_habitacion(h201);
+    v.administracion_ui().form_habitacion(h201);
     if (auto* d = ventana("editarHabitacionVentana")) {
         ok &= guardar(*d, carpeta, "form_habitacion.png");
         d->destroy();

@@ -2,13 +2,14 @@
 // permission editor and the page of database copies as PNG files in the
 // folder given as the only argument. Run it under a real X server:
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tests/capturas_usuarios docs/screenshots
+#include "administracion_ui/administracion_ui.h"
 #include "arranque/arranque.h"
 #include "copias/copias.h"
 #include "database/copia_base.h"
 #include "database/database.h"
 #include "main/apariencia.h"
 #include "main/quendal.h"
-#include "main/recepcion_ui.h"
+#include "recepcion_ui/recepcion_ui.h"
 #include "seguridad/usuarios.h"
 #include "soporte/base_temporal.h"
 #include "soporte/cuentas_prueba.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     if (auto* t = v.area()->findChild<QTreeWidget*>("usuariosTree"))
         t->setCurrentItem(t->topLevelItem(0));
     ok &= guardar(v, carpeta, "usuarios.png");
-    v.recepcion_ui()._dialog_crear_empleado();
+    v.administracion_ui()._dialog_crear_empleado();
     if (auto* d = ventana("crearEmpleadoDialogo")) {
         ok &= guardar(*d, carpeta, "crear_empleado.png");
         d->destroy();

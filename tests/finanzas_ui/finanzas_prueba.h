@@ -2,8 +2,8 @@
 // Shared fixture of the finance screens' tests: the reception fixture (fresh
 // database, fixed today 20/06/2024, the owner, scripted boxes) and helpers to
 // reach the widgets of a page or a dialog.
-#include "main/arbol_hotel.h"
-#include "main/recepcion_prueba.h"
+#include "piezas_ui/arbol_hotel.h"
+#include "soporte/recepcion_prueba.h"
 
 #include <QLabel>
 #include <QLineEdit>

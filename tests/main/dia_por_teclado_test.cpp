@@ -3,12 +3,12 @@
 // check out with a balance and close the box with a difference. Every step is
 // a real key event sent to the widget with the focus (no mouse event, no
 // button clicked by the test); questions are answered by the scripted boxes.
-#include "main/recepcion_prueba.h"
 #include "main/teclado_prueba.h"
+#include "soporte/recepcion_prueba.h"
 
 #include "finanzas_ui/finanzas_ui.h"
-#include "main/arbol_hotel.h"
 #include "operaciones/operaciones.h"
+#include "piezas_ui/arbol_hotel.h"
 
 #include <QApplication>
 #include <QLabel>

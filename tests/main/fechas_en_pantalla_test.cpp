@@ -1,5 +1,5 @@
 // Every screen that shows a stored date or moment shows it day/month/year.
-#include "main/recepcion_prueba.h"
+#include "soporte/recepcion_prueba.h"
 
 #include "database/database.h"
 #include "finanzas_ui/finanzas_ui.h"

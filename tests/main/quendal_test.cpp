@@ -2,10 +2,10 @@
 
 #include "botones_legibles/boton_legible.h"
 #include "finanzas/finanzas_service.h"
-#include "main/campo_digitos.h"
 #include "operaciones/operaciones.h"
 #include "panel_movil/clave_panel.h"
 #include "panel_movil/servidor_panel.h"
+#include "piezas_ui/campo_digitos.h"
 #include "rutas/rutas.h"
 #include "seguridad/permisos.h"
 #include "seguridad/usuarios.h"

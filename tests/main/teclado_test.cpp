@@ -2,8 +2,8 @@
 // Tab follows the reading order, Enter runs the main action (also from the
 // action button), notes leave on Tab, and Escape on typed data asks first.
 // Keys are real key events sent to the widget that holds the focus.
-#include "main/recepcion_prueba.h"
 #include "main/teclado_prueba.h"
+#include "soporte/recepcion_prueba.h"
 
 #include "finanzas_ui/finanzas_ui.h"
 #include "operaciones/operaciones.h"

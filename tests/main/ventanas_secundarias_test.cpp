@@ -1,4 +1,4 @@
-#include "main/recepcion_prueba.h"
+#include "soporte/recepcion_prueba.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "main/recepcion_prueba.h"
+#include "soporte/recepcion_prueba.h"
 
 #include "operaciones/operaciones.h"
 #include "operaciones_ui/operaciones_ui.h"

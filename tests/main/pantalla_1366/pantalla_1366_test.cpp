@@ -1,7 +1,7 @@
 // The desk's screen, 1366x768: the main window opens maximised, every page's
 // main actions are in sight without scrolling and the sidebar reaches every
 // entry. This program runs on an offscreen screen of exactly that size.
-#include "main/recepcion_prueba.h"
+#include "soporte/recepcion_prueba.h"
 
 #include "operaciones/operaciones.h"
 

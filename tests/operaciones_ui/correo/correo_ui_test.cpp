@@ -1,6 +1,6 @@
 // The operations screens that send mail, against a real relay on 127.0.0.1
 // and the credential store (run inside scripts/ctest-con-llavero.sh).
-#include "main/recepcion_prueba.h"
+#include "soporte/recepcion_prueba.h"
 
 #include "correo_hotel/correo_hotel.h"
 #include "correo_hotel/credenciales_smtp.h"
