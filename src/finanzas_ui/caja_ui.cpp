@@ -2,13 +2,13 @@
 // movement and closing dialogs and the closing report action.
 #include "finanzas_ui/finanzas_ui.h"
 
-#include "piezas_ui/arbol_hotel.h"
-#include "piezas_ui/aviso_copia.h"
 #include "correo_hotel/correo_hotel.h"
 #include "finanzas/finanzas_service.h"
 #include "finanzas/importes.h"
 #include "operaciones/configuracion.h"
 #include "operaciones/operaciones.h"
+#include "piezas_ui/arbol_hotel.h"
+#include "piezas_ui/aviso_copia.h"
 #include "piezas_ui/campos_finanzas.h"
 #include "piezas_ui/exportar_lista.h"
 #include "piezas_ui/piezas_finanzas.h"
