@@ -6,6 +6,7 @@
 #include "main/campo_digitos.h"
 #include "main/ocupacion_ingresos_ui.h"
 #include "main/recepcion_ui.h"
+#include "main/tarifas_ui.h"
 #include "operaciones/operaciones.h"
 #include "operaciones_ui/operaciones_ui.h"
 #include "panel_movil/servidor_panel.h"
@@ -75,6 +76,7 @@ const BotonMenu ADMINISTRACION[] = {
      "cierresButton"},
     {"📈  OCUPACIÓN E INGRESOS", &Quendal::mostrar_ocupacion_ingresos, "caja_historico",
      "ocupacionButton"},
+    {"🏷️  TARIFAS", &Quendal::mostrar_tarifas, "tarifas_config", "tarifasButton"},
     {"🕒  TURNOS Y NOVEDADES", &Quendal::mostrar_turnos, "turnos", "turnosButton"},
     {"📨  CORREO DE CIERRES", &Quendal::mostrar_correo_hotel, "email_config", "correoButton"},
     {"🧾  SOLICITAR FACTURA", &Quendal::mostrar_facturacion, "facturacion_gestionar",
@@ -526,6 +528,11 @@ void Quendal::mostrar_cierres_financieros() {
 void Quendal::mostrar_ocupacion_ingresos() {
     if (_autorizar("caja_historico"))
         pagina_ocupacion_ingresos(*this);
+}
+
+void Quendal::mostrar_tarifas() {
+    if (_autorizar("tarifas_config"))
+        pagina_tarifas(*this);
 }
 
 void Quendal::mostrar_turnos() {

@@ -132,6 +132,8 @@ public:
     void mostrar_pendientes_financieros();
     void mostrar_cierres_financieros();
     void mostrar_ocupacion_ingresos();
+    // The owner's rate table and seasons (gate `tarifas_config`).
+    void mostrar_tarifas();
     void mostrar_turnos();
     void mostrar_correo_hotel();
     void mostrar_facturacion();
