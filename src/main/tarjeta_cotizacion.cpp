@@ -31,19 +31,36 @@ CotizacionesTarjetas::CotizacionesTarjetas(const std::vector<Habitacion>& libres
     ids.reserve(libres.size());
     for (const Habitacion& h : libres)
         ids.push_back(h.id);
+    const auto guardar = [this](Cotizacion&& c) {
+        con_tarifas_ = con_tarifas_ || sin_tarifa(c) < c.noches.size();
+        const std::int64_t id = c.habitacion_id;
+        cotizaciones_.insert_or_assign(id, std::move(c));
+    };
     try {
-        for (Cotizacion& c : cotizar_habitaciones(ids, entrada, salida, personas)) {
-            con_tarifas_ = con_tarifas_ || sin_tarifa(c) < c.noches.size();
-            const std::int64_t id = c.habitacion_id;
-            cotizaciones_.emplace(id, std::move(c));
-        }
-    } catch (const std::exception& e) {
+        for (Cotizacion& c : cotizar_habitaciones(ids, entrada, salida, personas))
+            guardar(std::move(c));
+        return;
+    } catch (const std::exception&) {
         cotizaciones_.clear();
-        error_ = QStringLiteral("No se pudieron calcular las tarifas: ") + mensaje_error(e);
+        con_tarifas_ = false;
+    }
+    // One room's quote failed (a sum beyond 64 bits): the others still show theirs.
+    for (std::int64_t id : ids) {
+        try {
+            guardar(cotizar(id, entrada, salida, personas));
+        } catch (const std::exception& e) {
+            fallidas_.insert(id);
+            con_tarifas_ = true;
+            error_ = QStringLiteral("No se pudieron calcular las tarifas de algunas "
+                                    "habitaciones: ") +
+                     mensaje_error(e);
+        }
     }
 }
 
 QString CotizacionesTarjetas::linea(std::int64_t habitacion_id) const {
+    if (fallidas_.contains(habitacion_id))
+        return QStringLiteral("\nTarifa no calculable");
     const auto it = cotizaciones_.find(habitacion_id);
     if (!con_tarifas_ || it == cotizaciones_.end())
         return {};

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,8 @@ namespace quendal {
 
 class CotizacionesTarjetas {
 public:
-    // Quotes `libres` for the stay; a failure of the quote leaves every card
-    // without its line and is kept in error().
+    // Quotes `libres` for the stay; a room whose quote fails (a sum beyond
+    // 64 bits) says "Tarifa no calculable" and the reason is kept in error().
     CotizacionesTarjetas(const std::vector<Habitacion>& libres, const std::string& entrada,
                          const std::string& salida, std::int64_t personas);
 
@@ -27,11 +28,13 @@ public:
     QString linea(std::int64_t habitacion_id) const;
     // The breakdown for the card's tooltip; empty without a quote.
     QString detalle(std::int64_t habitacion_id) const;
-    // "No se pudieron calcular las tarifas: {motivo}", or empty.
+    // "No se pudieron calcular las tarifas de algunas habitaciones: {motivo}",
+    // or empty.
     const QString& error() const { return error_; }
 
 private:
     std::map<std::int64_t, Cotizacion> cotizaciones_;
+    std::set<std::int64_t> fallidas_;
     bool con_tarifas_ = false;
     QString error_;
 };

@@ -4,6 +4,7 @@
 // quote beside the agreed total. The availability cards show each room's quote.
 #include "main/recepcion_prueba.h"
 
+#include "campos_numericos/importe_texto.h"
 #include "soporte/archivo.h"
 #include "tarifas/csv_tarifas.h"
 #include "tarifas/tarifas.h"
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -204,9 +206,9 @@ TEST_F(PropuestaTarifaPrueba, la_reserva_guarda_el_total_acordado_y_el_cotizado)
 }
 
 TEST_F(PropuestaTarifaPrueba, editar_la_estadia_cotiza_de_nuevo_y_deja_el_total_acordado) {
-    const auto id = hotel_.crear_reserva(
-        h101_, DatosHuesped("Ana", "Pérez"), dia(3), dia(5), 2, "", {}, 9000000, 0, "Efectivo",
-        cotizacion_acordada(cotizar(h101_, dia(3), dia(5), 2)));
+    const auto id = hotel_.crear_reserva(h101_, DatosHuesped("Ana", "Pérez"), dia(3), dia(5), 2, "",
+                                         {}, 9000000, 0, "Efectivo",
+                                         cotizacion_acordada(cotizar(h101_, dia(3), dia(5), 2)));
     ASSERT_EQ(cotizacion_de_reserva(id)->total_centavos, 11300000);
     Quendal v(duenio_);
     const auto editar = [&](int desde, int hasta, const char* observacion) {
@@ -221,8 +223,8 @@ TEST_F(PropuestaTarifaPrueba, editar_la_estadia_cotiza_de_nuevo_y_deja_el_total_
     // One more night in the season: quoted again; the agreed total stays.
     editar(3, 6, "Llega tarde");
     EXPECT_EQ(cotizacion_de_reserva(id),
-              (CotizacionAcordada{17800000,
-                                  "1 noche × $ 48.000,00 + 2 noches × $ 65.000,00 Temporada alta"}));
+              (CotizacionAcordada{
+                  17800000, "1 noche × $ 48.000,00 + 2 noches × $ 65.000,00 Temporada alta"}));
     EXPECT_EQ(hotel_.obtener_reserva(id)->total_centavos, 9000000);
     // Only the notes: the quote kept is not touched, even after a rate change.
     guardar_tarifa({0, "Doble", std::nullopt, 2, 1, 1, std::nullopt, {}}, duenio_);
@@ -301,6 +303,48 @@ TEST_F(PropuestaTarifaPrueba,
     QWidget* w = ventana("nuevaReservaVentana");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(campo(w, "totalLineEdit")->text(), "135000,00");
+}
+
+TEST_F(PropuestaTarifaPrueba, una_suma_fuera_de_64_bits_no_se_propone_y_se_dice_por_que) {
+    // Two nights of room 102 add up beyond 64 bits.
+    guardar_tarifa({0, std::nullopt, h102_, 2, INT64_MAX / 2 + 1, 0, std::nullopt, {}}, duenio_);
+    const QString motivo = QString::fromUtf8(MENSAJE_IMPORTE_INVALIDO);
+    Quendal v(duenio_);
+    v.mostrar_disponibilidad();
+    v.area()->findChild<SelectorFecha*>("salidaSelectorFecha")->set_fecha(fecha_desde_db(dia(2)));
+    pulsar(v.area(), "buscarDisponibilidadButton");
+    auto* error = v.area()->findChild<QLabel*>("errorCotizacionLabel");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(),
+              "No se pudieron calcular las tarifas de algunas habitaciones: " + motivo);
+    // Every room is still offered; the others keep their quotes.
+    const auto tarjeta = [&](const char* numero) {
+        auto* b = v.area()->findChild<QPushButton*>(QStringLiteral("tarjeta%1Button").arg(numero));
+        return (b ? b->text().replace('\n', ' ') : QString("(sin tarjeta)")).toStdString();
+    };
+    // Thursday at the base rate, Friday at the weekend's.
+    EXPECT_EQ(tarjeta("102"),
+              "Habitación 102 Piso 1 · Doble Capacidad: 4 personas Tarifa no calculable");
+    EXPECT_EQ(tarjeta("101"),
+              "Habitación 101 Piso 1 · Doble Capacidad: 4 personas $ 103.000,00 por 2 noches");
+
+    QWidget* w = abrir_form(v);
+    ASSERT_NE(w, nullptr);
+    titular(w);
+    fechas(w, 0, 2);
+    elegir(w, "102");
+    EXPECT_EQ(texto(w, "propuestaLabel"), "No se pudo calcular la tarifa propuesta.");
+    EXPECT_EQ(texto(w, "detallePropuestaLabel"), motivo);
+    EXPECT_EQ(campo(w, "totalLineEdit")->text(), "");
+    // The stay can still be booked at a typed total, without a quote.
+    campo(w, "totalLineEdit")->setText("100000");
+    dialogos_.olvidar();
+    pulsar(w, "guardarButton");
+    ASSERT_EQ(dialogos_.mostrados(),
+              (std::vector<Mostrado>{{"informacion", "Reserva", "Reserva creada correctamente."}}));
+    const auto r = hotel_.listar_reservas().front();
+    EXPECT_EQ(r.total_centavos, 10000000);
+    EXPECT_EQ(cotizacion_de_reserva(r.id), std::nullopt);
 }
 
 TEST_F(PropuestaTarifaPrueba, sin_ninguna_tarifa_las_tarjetas_no_cambian) {
