@@ -31,6 +31,8 @@ public:
     void mostrar_copias();
     // The occupancy and revenue figures of a period, with their chart.
     void mostrar_ocupacion_ingresos();
+    // The owner's rate table and seasons.
+    void mostrar_tarifas();
 
     // Rooms page: the searchable table of active rooms and its actions.
     // `termino`: the search the list starts with.

@@ -5,6 +5,7 @@
 #include "ventanas_seguras/estilo.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -42,6 +43,23 @@ int tamano_fuente(const OpcionesBoton& o) {
     return tamano == 0 ? 13 : tamano;
 }
 
+// The width of `texto` as drawn in `metrica`'s font. A page's buttons repeat
+// their lines (every card's "Capacidad: 2 personas"), and shaping a text is
+// most of what a button costs to make: the widths are kept by font and text.
+// Buttons are made on the interface thread only.
+double ancho_dibujado(const QFontMetricsF& metrica, const QString& clave_fuente,
+                      const QString& texto) {
+    static QHash<QString, double> medidos;
+    const QString clave = clave_fuente + QChar(0x1F) + texto;
+    if (const auto it = medidos.constFind(clave); it != medidos.constEnd())
+        return *it;
+    if (medidos.size() > 20000)
+        medidos.clear();
+    const double ancho = metrica.horizontalAdvance(texto);
+    medidos.insert(clave, ancho);
+    return ancho;
+}
+
 } // namespace
 
 MedidaBoton medir_boton(std::string_view modo, const OpcionesBoton& o) {
@@ -50,13 +68,18 @@ MedidaBoton medir_boton(std::string_view modo, const OpcionesBoton& o) {
     const int base = m.alto_max ? std::clamp(pedido, m.alto_min, m.alto_max) : pedido;
     const int tamano = tamano_fuente(o);
     const double letra = std::clamp(tamano * 0.59, 6.0, 9.0);
-    const QFontMetricsF metrica(fuente(tamano, o.bold));
+    const QFont letra_boton = fuente(tamano, o.bold);
+    const QFontMetricsF metrica(letra_boton);
+    const QString clave_fuente = letra_boton.key();
+    const auto dibujado = [&](const QString& t) {
+        return ancho_dibujado(metrica, clave_fuente, t);
+    };
     // With a given width a line fits when it fits by the estimate and as
     // drawn; without one the layout decides the width, which the minimum
     // width below keeps wide enough for the lines as drawn.
     const auto medir = [&](const QString& t) {
         const double estimado = caracteres(t) * letra;
-        return o.width ? std::max(estimado, metrica.horizontalAdvance(t)) : estimado;
+        return o.width ? std::max(estimado, dibujado(t)) : estimado;
     };
     double palabra_mayor = 0;
     QString palabra;
@@ -78,7 +101,7 @@ MedidaBoton medir_boton(std::string_view modo, const OpcionesBoton& o) {
     r.lineas = static_cast<int>(lineas.size());
     double linea_mayor = 0;
     for (const QString& l : lineas)
-        linea_mayor = std::max(linea_mayor, metrica.horizontalAdvance(l));
+        linea_mayor = std::max(linea_mayor, dibujado(l));
     r.ancho_minimo = static_cast<int>(std::ceil(linea_mayor)) + m.margen;
     if (o.width)
         r.ancho = std::max(*o.width, r.ancho_minimo);

@@ -112,6 +112,11 @@ void Paginas::mostrar_ocupacion_ingresos() {
         administracion_ui_->mostrar_ocupacion_ingresos();
 }
 
+void Paginas::mostrar_tarifas() {
+    if (v_._autorizar("tarifas_config"))
+        administracion_ui_->mostrar_tarifas();
+}
+
 void Paginas::mostrar_turnos() {
     if (v_._autorizar("turnos"))
         operaciones_ui_->mostrar_turnos();

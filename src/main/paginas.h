@@ -37,6 +37,8 @@ public:
     // --- Administration ---
     void mostrar_habitaciones();
     void mostrar_ocupacion_ingresos();
+    // The owner's rate table and seasons (gate `tarifas_config`).
+    void mostrar_tarifas();
     void mostrar_usuarios();
     // The owner's page of database copies and their restore.
     void mostrar_copias();

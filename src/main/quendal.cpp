@@ -67,6 +67,7 @@ const BotonMenu ADMINISTRACION[] = {
      "cierresButton"},
     {"📈  OCUPACIÓN E INGRESOS", &Quendal::mostrar_ocupacion_ingresos, "caja_historico",
      "ocupacionButton"},
+    {"🏷️  TARIFAS", &Quendal::mostrar_tarifas, "tarifas_config", "tarifasButton"},
     {"🕒  TURNOS Y NOVEDADES", &Quendal::mostrar_turnos, "turnos", "turnosButton"},
     {"📨  CORREO DE CIERRES", &Quendal::mostrar_correo_hotel, "email_config", "correoButton"},
     {"🧾  SOLICITAR FACTURA", &Quendal::mostrar_facturacion, "facturacion_gestionar",

@@ -7,6 +7,7 @@
 #include "botones_legibles/boton_legible.h"
 #include "hotel_service/hotel_service.h"
 #include "piezas_ui/campo_digitos.h"
+#include "recepcion_ui/tarjeta_cotizacion.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/calendario_popup.h"
@@ -133,6 +134,11 @@ void RecepcionUI::mostrar_disponibilidad() {
                 ->setObjectName("cantidadLabel");
             texto(destino, QStringLiteral("Seleccione una habitación para reservarla."), 13, false,
                   "#9a9a9a");
+            // Each room's quote for the stay, under its card's text.
+            const CotizacionesTarjetas cotizaciones(libres, a_db(*e), a_db(*s), cantidad);
+            if (!cotizaciones.error().isEmpty())
+                texto(destino, cotizaciones.error(), 13, false, "#ef9a9a")
+                    ->setObjectName("errorCotizacionLabel");
             auto* grilla_w = new QWidget(destino);
             auto* grilla = new QGridLayout(grilla_w);
             grilla->setContentsMargins(0, 0, 0, 0);
@@ -145,11 +151,13 @@ void RecepcionUI::mostrar_disponibilidad() {
                     OpcionesBoton(QStringLiteral("Habitación %1\nPiso %2 · %3\nCapacidad: %4 "
                                                  "personas")
                                       .arg(q(h.numero), q(h.piso), q(h.tipo))
-                                      .arg(h.capacidad))
+                                      .arg(h.capacidad) +
+                                  cotizaciones.linea(h.id))
                         .alto(70)
                         .ancho(280)
                         .colores("#2f5f85", "#3d739d"));
                 b->setObjectName(QStringLiteral("tarjeta%1Button").arg(q(h.numero)));
+                b->setToolTip(cotizaciones.detalle(h.id));
                 const std::int64_t id = h.id;
                 const Fecha fe = *e;
                 const Fecha fs = *s;

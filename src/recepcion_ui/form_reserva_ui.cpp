@@ -10,6 +10,7 @@
 #include "hotel_service/hotel_service.h"
 #include "piezas_ui/campo_digitos.h"
 #include "piezas_ui/campos_finanzas.h"
+#include "recepcion_ui/propuesta_tarifa.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "utils/texto.h"
@@ -230,6 +231,16 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
     QLineEdit* total = _campo(cuerpo, QStringLiteral("Importe TOTAL de la estadía ($)"), {},
                               QStringLiteral("Ej.: 120000 o 120000,50"), true);
     total->setObjectName("totalLineEdit");
+    // The rate table's proposal for the chosen room, dates and persons.
+    auto* propuesta = new PropuestaTarifa(cuerpo, total, [=] {
+        return DatosPropuesta{estado->elegida, entrada->get_fecha(), salida->get_fecha(),
+                              personas->text()};
+    });
+    columna(cuerpo)->addWidget(propuesta);
+    for (SelectorFecha* f : {entrada, salida})
+        QObject::connect(f, &SelectorFecha::fecha_cambiada, propuesta,
+                         &PropuestaTarifa::actualizar);
+    QObject::connect(personas, &QLineEdit::textChanged, propuesta, &PropuestaTarifa::actualizar);
     QLineEdit* sena = _campo(cuerpo, QStringLiteral("Seña recibida hoy ($), 0 si no deja seña"),
                              QStringLiteral("0"), QStringLiteral("Ej.: 30000"), true);
     sena->setObjectName("senaLineEdit");
@@ -297,6 +308,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
             b->setStyleSheet(hid == id ? estilo_boton("#1f6aa5", "#1f6aa5") +
                                              "QPushButton { border: 2px solid #ffffff; }"
                                        : estilo_boton("#343434", "#454545"));
+        propuesta->actualizar();
     };
     const auto buscar_libres = [=] {
         try {
@@ -312,6 +324,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
             estado->elegida.reset();
             estado->texto_elegida.clear();
             elegida->setText(QStringLiteral("Habitación seleccionada: ninguna"));
+            propuesta->actualizar();
             estado->tarjetas.clear();
             vaciar(panel_hab);
             if (libres.empty()) {
@@ -482,9 +495,11 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
                                                            "¿Desea guardar la reserva sin precio?"),
                                             Respuesta::no))
                 return;
-            HotelService().crear_reserva(*estado->elegida, titular, a_db(*fe), a_db(*fs), cantidad,
-                                         obs->toPlainText().toStdString(), estado->acompanantes,
-                                         total_c, sena_c, metodo->currentText().toStdString());
+            HotelService().crear_reserva(
+                *estado->elegida, titular, a_db(*fe), a_db(*fs), cantidad,
+                obs->toPlainText().toStdString(), estado->acompanantes, total_c, sena_c,
+                metodo->currentText().toStdString(),
+                propuesta->acordada(*estado->elegida, a_db(*fe), a_db(*fs), cantidad));
             dialogos().informacion(ventana, QStringLiteral("Reserva"),
                                    QStringLiteral("Reserva creada correctamente."));
             cerrar();

@@ -9,6 +9,7 @@
 #include "piezas_ui/busqueda_diferida.h"
 #include "piezas_ui/campo_digitos.h"
 #include "piezas_ui/exportar_lista.h"
+#include "recepcion_ui/propuesta_tarifa.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/ajustar_ventana.h"
@@ -262,9 +263,10 @@ void RecepcionUI::form_editar_reserva(std::optional<std::int64_t> reserva_id) {
             const auto i = textos.indexOf(combo->currentText().trimmed());
             if (i < 0)
                 throw ErrorValidacion("Elija una de las habitaciones de la lista.");
-            HotelService().actualizar_reserva(id, habitaciones[static_cast<std::size_t>(i)].id,
-                                              a_db(*e), a_db(*s), p.toLongLong(),
-                                              obs->toPlainText().toStdString());
+            const std::int64_t hab = habitaciones[static_cast<std::size_t>(i)].id;
+            HotelService().actualizar_reserva(
+                id, hab, a_db(*e), a_db(*s), p.toLongLong(), obs->toPlainText().toStdString(),
+                cotizacion_al_editar(*r, hab, a_db(*e), a_db(*s), p.toLongLong()));
             if (ventana)
                 ventana->destroy();
             nav_.mostrar_reservas();

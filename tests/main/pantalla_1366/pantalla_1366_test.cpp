@@ -115,6 +115,11 @@ TEST_F(Pantalla1366, la_accion_principal_de_cada_pagina_se_ve_sin_desplazar) {
          {"cobrarReservaButton"}},
         {"Cierres", [] {}, &Quendal::mostrar_cierres_financieros, {"verPdfButton"}},
         {"Ocupación e ingresos", [] {}, &Quendal::mostrar_ocupacion_ingresos, {"pdfButton"}},
+        {"Tarifas",
+         [] {},
+         &Quendal::mostrar_tarifas,
+         {"exportarButton", "nuevaTarifaTipoButton", "editarTarifaButton", "nuevaTemporadaButton",
+          "editarTemporadaButton", "eliminarTemporadaButton"}},
         {"Turnos sin turno", [] {}, &Quendal::mostrar_turnos, {"abrirTurnoButton", "verPdfButton"}},
         {"Turnos con turno",
          [&] { ops.abrir_turno("Marta"); },
@@ -155,7 +160,7 @@ TEST_F(Pantalla1366, la_barra_lateral_lleva_a_todas_las_entradas_del_duenio) {
     auto* s = v.findChild<QScrollArea*>("navegacionScroll");
     ASSERT_NE(s, nullptr);
     const auto botones = s->widget()->findChildren<QPushButton*>();
-    EXPECT_EQ(botones.size(), 20);
+    EXPECT_EQ(botones.size(), 21);
     // Those that do not fit are reached by scrolling the list.
     for (QPushButton* b : botones) {
         s->ensureWidgetVisible(b, 0, 0);
