@@ -3,9 +3,11 @@
 #include "botones_legibles/boton_legible.h"
 #include "finanzas/finanzas_service.h"
 #include "finanzas_ui/finanzas_ui.h"
+#include "main/ajustes_registro_ui.h"
 #include "main/campo_digitos.h"
 #include "main/ocupacion_ingresos_ui.h"
 #include "main/recepcion_ui.h"
+#include "main/registro_pasajeros_ui.h"
 #include "operaciones/operaciones.h"
 #include "operaciones_ui/operaciones_ui.h"
 #include "panel_movil/servidor_panel.h"
@@ -75,6 +77,8 @@ const BotonMenu ADMINISTRACION[] = {
      "cierresButton"},
     {"📈  OCUPACIÓN E INGRESOS", &Quendal::mostrar_ocupacion_ingresos, "caja_historico",
      "ocupacionButton"},
+    {"📖  REGISTRO DE PASAJEROS", &Quendal::mostrar_registro_pasajeros, "registro_pasajeros",
+     "registroPasajerosButton"},
     {"🕒  TURNOS Y NOVEDADES", &Quendal::mostrar_turnos, "turnos", "turnosButton"},
     {"📨  CORREO DE CIERRES", &Quendal::mostrar_correo_hotel, "email_config", "correoButton"},
     {"🧾  SOLICITAR FACTURA", &Quendal::mostrar_facturacion, "facturacion_gestionar",
@@ -85,6 +89,7 @@ const BotonMenu ADMINISTRACION[] = {
 constexpr const char* TEXTO_MI_TURNO = "💰  MOVIMIENTOS DE MI TURNO";
 constexpr const char* TEXTO_USUARIOS = "👥  USUARIOS Y ACCESOS";
 constexpr const char* TEXTO_COPIAS = "🗂  COPIAS DE SEGURIDAD";
+constexpr const char* TEXTO_AJUSTES_REGISTRO = "📝  DATOS DEL REGISTRO";
 
 QLabel* encabezado_grupo(QWidget* padre, const QString& texto) {
     auto* l = new QLabel(texto, padre);
@@ -204,6 +209,8 @@ void Quendal::construir_sidebar() {
         agregar_admin(q(caja && solo_mi_turno ? TEXTO_MI_TURNO : m.texto), m.abrir, m.nombre);
     }
     if (es_admin) {
+        agregar_admin(q(TEXTO_AJUSTES_REGISTRO), &Quendal::mostrar_ajustes_registro,
+                      "ajustesRegistroButton");
         agregar_admin(q(TEXTO_COPIAS), &Quendal::mostrar_copias, "copiasButton");
         agregar_admin(q(TEXTO_USUARIOS), &Quendal::mostrar_usuarios, "usuariosButton");
     }
@@ -528,6 +535,11 @@ void Quendal::mostrar_ocupacion_ingresos() {
         pagina_ocupacion_ingresos(*this);
 }
 
+void Quendal::mostrar_registro_pasajeros() {
+    if (_autorizar("registro_pasajeros"))
+        pagina_registro_pasajeros(*this);
+}
+
 void Quendal::mostrar_turnos() {
     if (_autorizar("turnos"))
         operaciones_ui_->mostrar_turnos();
@@ -556,6 +568,11 @@ void Quendal::mostrar_usuarios() {
 void Quendal::mostrar_copias() {
     _requerir_admin();
     recepcion_ui_->mostrar_copias();
+}
+
+void Quendal::mostrar_ajustes_registro() {
+    _requerir_admin();
+    pagina_ajustes_registro(*this);
 }
 
 void Quendal::crear_backup() {

@@ -132,6 +132,8 @@ public:
     void mostrar_pendientes_financieros();
     void mostrar_cierres_financieros();
     void mostrar_ocupacion_ingresos();
+    // The guest register of a period (gate `registro_pasajeros`).
+    void mostrar_registro_pasajeros();
     void mostrar_turnos();
     void mostrar_correo_hotel();
     void mostrar_facturacion();
@@ -139,6 +141,8 @@ public:
     void mostrar_usuarios();
     // The owner's page of database copies and their restore.
     void mostrar_copias();
+    // The owner's settings of the guest register (administrators only).
+    void mostrar_ajustes_registro();
     void crear_backup();
     void _dialog_cambiar_clave();
 
