@@ -33,6 +33,8 @@ public:
     void mostrar_ocupacion_ingresos();
     // The owner's rate table and seasons.
     void mostrar_tarifas();
+    // The owner's settings of the guest register: required data, rules text.
+    void mostrar_ajustes_registro();
 
     // Rooms page: the searchable table of active rooms and its actions.
     // `termino`: the search the list starts with.

@@ -61,6 +61,7 @@ struct HuespedBuscado : Huesped {
     std::optional<std::string> habitacion_actual;  // room number while checked in
     std::optional<std::string> proxima_llegada;    // arrival while only reserved
     std::optional<std::string> proxima_habitacion; // room number while only reserved
+    DatosRegistro registro;                        // the register's data of the person
 
     bool operator==(const HuespedBuscado&) const = default;
 };

@@ -77,7 +77,7 @@ struct DocumentoBuscado {
 
 std::optional<DocumentoBuscado> documento_buscado(std::string_view termino) {
     const std::string t = plegar(recortar(termino));
-    for (const std::string_view tipo : TIPOS_DOCUMENTO) {
+    for (const std::string_view tipo : TIPOS_DOCUMENTO_REGISTRO) {
         const std::string prefijo = plegar(tipo) + " ";
         if (t.size() > prefijo.size() && t.starts_with(prefijo)) {
             const std::string numero = recortar(t.substr(prefijo.size()));

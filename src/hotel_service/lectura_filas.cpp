@@ -1,5 +1,7 @@
 #include "hotel_service/lectura_filas.h"
 
+#include "registro/lectura_registro.h"
+
 namespace quendal::filas_hotel {
 
 Habitacion habitacion(const Fila& f) {
@@ -34,6 +36,7 @@ HuespedBuscado huesped_buscado(const Fila& f) {
     r.habitacion_actual = f.texto_o_nulo("habitacion_actual");
     r.proxima_llegada = f.texto_o_nulo("proxima_llegada");
     r.proxima_habitacion = f.texto_o_nulo("proxima_habitacion");
+    r.registro = leer_datos_registro(f);
     return r;
 }
 

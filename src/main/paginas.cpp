@@ -112,6 +112,16 @@ void Paginas::mostrar_ocupacion_ingresos() {
         administracion_ui_->mostrar_ocupacion_ingresos();
 }
 
+void Paginas::mostrar_registro_pasajeros() {
+    if (v_._autorizar("registro_pasajeros"))
+        recepcion_ui_->mostrar_registro_pasajeros();
+}
+
+void Paginas::mostrar_ajustes_registro() {
+    v_._requerir_admin();
+    administracion_ui_->mostrar_ajustes_registro();
+}
+
 void Paginas::mostrar_tarifas() {
     if (v_._autorizar("tarifas_config"))
         administracion_ui_->mostrar_tarifas();

@@ -28,6 +28,8 @@ public:
     void mostrar_huespedes();
     void mostrar_fuera_servicio();
     void mostrar_historial();
+    // The guest register of a period (gate `registro_pasajeros`).
+    void mostrar_registro_pasajeros();
     void _dialog_fuera_servicio(std::int64_t habitacion_id,
                                 std::optional<Fecha> primer_dia = std::nullopt,
                                 const std::function<void()>& volver = {}) override;
@@ -39,6 +41,8 @@ public:
     void mostrar_ocupacion_ingresos();
     // The owner's rate table and seasons (gate `tarifas_config`).
     void mostrar_tarifas();
+    // The owner's settings of the guest register (administrators only).
+    void mostrar_ajustes_registro();
     void mostrar_usuarios();
     // The owner's page of database copies and their restore.
     void mostrar_copias();

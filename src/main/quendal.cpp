@@ -67,6 +67,8 @@ const BotonMenu ADMINISTRACION[] = {
      "cierresButton"},
     {"📈  OCUPACIÓN E INGRESOS", &Quendal::mostrar_ocupacion_ingresos, "caja_historico",
      "ocupacionButton"},
+    {"📖  REGISTRO DE PASAJEROS", &Quendal::mostrar_registro_pasajeros, "registro_pasajeros",
+     "registroPasajerosButton"},
     {"🏷️  TARIFAS", &Quendal::mostrar_tarifas, "tarifas_config", "tarifasButton"},
     {"🕒  TURNOS Y NOVEDADES", &Quendal::mostrar_turnos, "turnos", "turnosButton"},
     {"📨  CORREO DE CIERRES", &Quendal::mostrar_correo_hotel, "email_config", "correoButton"},
@@ -77,6 +79,7 @@ const BotonMenu ADMINISTRACION[] = {
 
 constexpr const char* TEXTO_MI_TURNO = "💰  MOVIMIENTOS DE MI TURNO";
 constexpr const char* TEXTO_USUARIOS = "👥  USUARIOS Y ACCESOS";
+constexpr const char* TEXTO_AJUSTES_REGISTRO = "📝  DATOS DEL REGISTRO";
 constexpr const char* TEXTO_COPIAS = "🗂  COPIAS DE SEGURIDAD";
 
 QLabel* encabezado_grupo(QWidget* padre, const QString& texto) {
@@ -194,6 +197,8 @@ void Quendal::construir_sidebar() {
         agregar_admin(q(caja && solo_mi_turno ? TEXTO_MI_TURNO : m.texto), m.abrir, m.nombre);
     }
     if (es_admin) {
+        agregar_admin(q(TEXTO_AJUSTES_REGISTRO), &Quendal::mostrar_ajustes_registro,
+                      "ajustesRegistroButton");
         agregar_admin(q(TEXTO_COPIAS), &Quendal::mostrar_copias, "copiasButton");
         agregar_admin(q(TEXTO_USUARIOS), &Quendal::mostrar_usuarios, "usuariosButton");
     }

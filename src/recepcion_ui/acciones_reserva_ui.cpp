@@ -13,6 +13,9 @@
 #include "piezas_ui/bloques_dialogo.h"
 #include "piezas_ui/campos_finanzas.h"
 #include "piezas_ui/piezas_finanzas.h"
+#include "recepcion_ui/ficha_registro_ui.h"
+#include "recepcion_ui/registro_checkin_ui.h"
+#include "registro/registro.h"
 #include "tickets/ticket.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
@@ -93,6 +96,13 @@ void RecepcionUI::_accion_checkin(std::optional<std::int64_t> reserva_id, QWidge
                                QStringLiteral("La reserva no está pendiente de check-in."));
         return;
     }
+    // The register's required data first; the check-in goes on once it is in.
+    if (const auto faltan = faltantes_registro(id); !faltan.empty()) {
+        QPointer<QWidget> despues(ventana);
+        dialogo_registro_checkin(v_, id, faltan,
+                                 [this, id, despues] { _accion_checkin(id, despues.data()); });
+        return;
+    }
     const BalanceReserva cuenta = FinanzasService().balance_reserva(id);
     const DialogoModal d = v_._finance_dialog(QStringLiteral("Check-in y cobro"), 570, 620);
     d.win->setObjectName("checkinDialogo");
@@ -129,6 +139,11 @@ void RecepcionUI::_accion_checkin(std::optional<std::int64_t> reserva_id, QWidge
         new QCheckBox(QStringLiteral("Autorizar check-in con saldo pendiente"), d.cuerpo);
     autorizar->setObjectName("autorizarCheckBox");
     columna(d.cuerpo)->addWidget(autorizar);
+    auto* ficha =
+        new QCheckBox(QStringLiteral("Imprimir la ficha de registro para la firma"), d.cuerpo);
+    ficha->setObjectName("fichaCheckBox");
+    ficha->setChecked(ficha_al_ingresar());
+    columna(d.cuerpo)->addWidget(ficha);
     columna(d.cuerpo)->addStretch(1);
 
     ToplevelSeguro* win = d.win;
@@ -158,9 +173,12 @@ void RecepcionUI::_accion_checkin(std::optional<std::int64_t> reserva_id, QWidge
             HotelService().checkin(id, uno, metodo->currentText().toStdString(),
                                    autorizar->isChecked(), dos,
                                    metodo2->currentText().toStdString());
+            const bool imprimir = ficha->isChecked();
             win->destroy();
             cerrar_ventana(cerrar_despues);
             nav_.mostrar_mapa();
+            if (imprimir)
+                abrir_ficha_registro(v_.ventana(), id);
         });
     });
 }
@@ -384,6 +402,16 @@ void RecepcionUI::ver_reserva(std::optional<std::int64_t> reserva_id) {
     // Closing goes the way of the title-bar button (and of Escape).
     auto* pie = new QHBoxLayout;
     col->addLayout(pie);
+    auto* ficha =
+        new BotonLegible(win, "compacto",
+                         OpcionesBoton(QStringLiteral("Ficha de registro"))
+                             .alto(38)
+                             .ancho(190)
+                             .colores(QStringLiteral("#3b5f7a"), QStringLiteral("#4a7394")));
+    ficha->setObjectName("fichaRegistroButton");
+    QObject::connect(ficha, &QPushButton::clicked, win,
+                     [ventana, id] { abrir_ficha_registro(ventana, id); });
+    pie->addWidget(ficha);
     pie->addStretch(1);
     auto* cerrar =
         new BotonLegible(win, "compacto",

@@ -10,7 +10,9 @@
 #include "hotel_service/hotel_service.h"
 #include "piezas_ui/campo_digitos.h"
 #include "piezas_ui/campos_finanzas.h"
+#include "recepcion_ui/mas_datos_ui.h"
 #include "recepcion_ui/propuesta_tarifa.h"
+#include "registro/registro.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "utils/texto.h"
@@ -175,6 +177,8 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
         cuerpo, QStringLiteral("Celular"), QStringLiteral("Número de celular"), "celularLineEdit");
     QLineEdit* email = entrada_con_etiqueta(cuerpo, QStringLiteral("Email"),
                                             QStringLiteral("Correo electrónico"), "emailLineEdit");
+    auto* mas_titular = new MasDatos(cuerpo);
+    columna(cuerpo)->addWidget(mas_titular);
 
     etiqueta(cuerpo, QStringLiteral("Datos de la estadía"), 18, true);
     auto* fechas = new QHBoxLayout;
@@ -416,6 +420,8 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
             entrada_con_etiqueta(d, QStringLiteral("DNI / Documento"), {}, "dniLineEdit");
         QLineEdit* a_cel =
             entrada_con_etiqueta(d, QStringLiteral("Celular"), {}, "celularLineEdit");
+        auto* a_mas = new MasDatos(d);
+        columna(d)->addWidget(a_mas);
         auto* ok = new BotonLegible(d, "compacto", OpcionesBoton("Agregar acompañante").ancho(220));
         ok->setObjectName("agregarButton");
         columna(d)->addWidget(ok);
@@ -428,7 +434,15 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
                                  QStringLiteral("Nombre y apellido son obligatorios."));
                 return;
             }
-            estado->acompanantes.emplace_back(t(a_nombre), t(a_apellido), t(a_dni), t(a_cel));
+            DatosHuesped nuevo(t(a_nombre), t(a_apellido), t(a_dni), t(a_cel));
+            try {
+                const std::string persona = nuevo.nombre + " " + nuevo.apellido;
+                nuevo.registro = normalizar_registro(a_mas->datos(persona), persona);
+            } catch (const std::exception& e) {
+                dialogos().error(dialogo, QStringLiteral("Acompañante"), mensaje_error(e));
+                return;
+            }
+            estado->acompanantes.push_back(std::move(nuevo));
             if (ventana)
                 ventana->marcar_cambio();
             dibujar_acompanantes();
@@ -445,6 +459,7 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
                                                           "¿Desea agregar otro acompañante?"))) {
                 for (QLineEdit* e : {a_nombre, a_apellido, a_dni, a_cel})
                     e->clear();
+                a_mas->limpiar();
                 a_nombre->setFocus();
             } else {
                 dialogo->destroy();
@@ -472,9 +487,10 @@ void RecepcionUI::form_reserva(std::optional<std::int64_t> habitacion_preselecci
             if (n_acomp > cantidad - 1)
                 throw ErrorValidacion(
                     "Hay más acompañantes cargados que la cantidad total de personas indicada.");
-            const DatosHuesped titular(t(nombre), t(apellido), t(dni), t(celular), t(email));
+            DatosHuesped titular(t(nombre), t(apellido), t(dni), t(celular), t(email));
             if (t(nombre).empty() || t(apellido).empty())
                 throw ErrorValidacion("Nombre y apellido del titular son obligatorios.");
+            titular.registro = mas_titular->datos(titular.nombre + " " + titular.apellido);
             if (n_acomp < cantidad - 1 &&
                 !dialogos().preguntar_si_no(
                     ventana, QStringLiteral("Faltan acompañantes"),

@@ -8,6 +8,7 @@
 #include "hotel_service/hotel_service.h"
 #include "piezas_ui/arbol_hotel.h"
 #include "piezas_ui/busqueda_diferida.h"
+#include "recepcion_ui/mas_datos_ui.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/estilo.h"
 
@@ -21,6 +22,10 @@ namespace {
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+QString o_guion(const QString& texto) {
+    return texto.isEmpty() ? QStringLiteral("-") : texto;
 }
 
 void cargar_huespedes(ArbolHotel* arbol, const QString& termino) {
@@ -38,10 +43,14 @@ void cargar_huespedes(ArbolHotel* arbol, const QString& termino) {
                                             q(g.proxima_habitacion.value_or(g.numero_habitacion));
         const QString llegada =
             alojado ? QStringLiteral("Actualmente alojado") : q(desde_db(g.fecha_entrada));
-        auto* fila = arbol->insertar(QStringLiteral("%1-%2").arg(g.reserva_id).arg(g.id),
-                                     {q(g.nombre), q(g.apellido), q(g.dni), q(g.celular),
-                                      g.email.empty() ? QStringLiteral("-") : q(g.email), situacion,
-                                      llegada});
+        const QString nacionalidad = o_guion(nombre_de_pais(g.registro.nacionalidad));
+        auto* fila =
+            arbol->insertar(QStringLiteral("%1-%2").arg(g.reserva_id).arg(g.id),
+                            {q(g.nombre), q(g.apellido), q(g.dni), q(g.celular),
+                             g.email.empty() ? QStringLiteral("-") : q(g.email), situacion, llegada,
+                             nacionalidad, o_guion(residencia_corta(g.registro))});
+        fila->setToolTip(arbol->columna(QStringLiteral("residencia")),
+                         o_guion(residencia_completa(g.registro)));
         arbol->etiquetar(fila, otra ? QStringLiteral("estadia_b") : QStringLiteral("estadia_a"));
     }
 }
@@ -59,24 +68,32 @@ void RecepcionUI::mostrar_huespedes() {
     QHBoxLayout* fila = busqueda.fila;
     QLineEdit* buscar = busqueda.buscar;
     BotonLegible* boton_buscar = busqueda.boton;
+    buscar->setToolTip(QStringLiteral("También por tipo y número de documento: «Pasaporte AB123» "
+                                      "o «DNI 30111222»."));
 
-    ArbolHotel* arbol = v_.crear_tree(
-        area, {"nombre", "apellido", "dni", "celular", "email", "habitacion", "llegada"},
-        {{"nombre", QStringLiteral("Nombre")},
-         {"apellido", QStringLiteral("Apellido")},
-         {"dni", QStringLiteral("DNI / Documento")},
-         {"celular", QStringLiteral("Celular")},
-         {"email", QStringLiteral("Email")},
-         {"habitacion", QStringLiteral("Habitación / situación")},
-         {"llegada", QStringLiteral("Llegada")}},
-        {{"nombre", 140},
-         {"apellido", 150},
-         {"dni", 150},
-         {"celular", 135},
-         {"email", 220},
-         {"habitacion", 180},
-         {"llegada", 160}},
-        20);
+    // The register's columns follow the stay's, which the desk reads first.
+    ArbolHotel* arbol = v_.crear_tree(area,
+                                      {"nombre", "apellido", "dni", "celular", "email",
+                                       "habitacion", "llegada", "nacionalidad", "residencia"},
+                                      {{"nombre", QStringLiteral("Nombre")},
+                                       {"apellido", QStringLiteral("Apellido")},
+                                       {"dni", QStringLiteral("DNI / Documento")},
+                                       {"celular", QStringLiteral("Celular")},
+                                       {"email", QStringLiteral("Email")},
+                                       {"habitacion", QStringLiteral("Habitación / situación")},
+                                       {"llegada", QStringLiteral("Llegada")},
+                                       {"nacionalidad", QStringLiteral("Nacionalidad")},
+                                       {"residencia", QStringLiteral("Residencia")}},
+                                      {{"nombre", 140},
+                                       {"apellido", 150},
+                                       {"dni", 150},
+                                       {"celular", 135},
+                                       {"email", 220},
+                                       {"habitacion", 180},
+                                       {"llegada", 160},
+                                       {"nacionalidad", 130},
+                                       {"residencia", 190}},
+                                      20);
     arbol->configurar_tag(QStringLiteral("estadia_a"), QStringLiteral("#202020"));
     arbol->configurar_tag(QStringLiteral("estadia_b"), QStringLiteral("#2d3238"));
     fila->addWidget(boton_exportar(v_.ventana(), fila_w, arbol, QStringLiteral("huespedes.csv")));

@@ -31,6 +31,8 @@ public:
     void mostrar_huespedes();
     void mostrar_fuera_servicio();
     void mostrar_historial();
+    // The guest register of a period, with its CSV and PDF.
+    void mostrar_registro_pasajeros();
 
     // The put-into-revision form.
     void form_fuera_servicio();

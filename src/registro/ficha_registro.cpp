@@ -1,15 +1,19 @@
 #include "registro/ficha_registro.h"
 
 #include "database/database.h"
+#include "plataforma/plataforma.h"
 #include "registro/lectura_registro.h"
 #include "registro/paises.h"
 #include "registro/registro.h"
+#include "rutas/rutas.h"
 #include "tickets/documento_pdf.h"
 #include "tickets/escritor_pdf.h"
 #include "tickets/texto_pdf.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -132,6 +136,38 @@ void emitir_ficha_registro(std::int64_t reserva_id, const std::filesystem::path&
     e.linea("Firma de la recepción: __________________________   Fecha: ____/____/________",
             Fuente::helvetica, 9, 12);
     doc.guardar(destino);
+}
+
+namespace {
+
+std::filesystem::path ruta_ficha(std::int64_t reserva_id,
+                                 std::chrono::system_clock::time_point momento) {
+    using namespace std::chrono;
+    const std::tm t = plataforma::hora_local(system_clock::to_time_t(momento));
+    const auto micro = duration_cast<microseconds>(momento.time_since_epoch()) % seconds(1);
+    char dia[48];
+    char nombre[160];
+    std::snprintf(dia, sizeof dia, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    std::snprintf(nombre, sizeof nombre, "ficha_registro_reserva_%lld_%02d%02d%02d_%06lld.pdf",
+                  static_cast<long long>(reserva_id), t.tm_hour, t.tm_min, t.tm_sec,
+                  static_cast<long long>(micro.count()));
+    return TICKETS_DIR() / dia / nombre;
+}
+
+} // namespace
+
+std::filesystem::path emitir_ficha_registro(std::int64_t reserva_id) {
+    auto momento = ahora_reloj();
+    std::filesystem::path ruta = ruta_ficha(reserva_id, momento);
+    while (std::filesystem::exists(ruta)) {
+        momento += std::chrono::microseconds(1);
+        ruta = ruta_ficha(reserva_id, momento);
+    }
+    // The stay is read before the folder is made: an unknown one leaves nothing.
+    leer(reserva_id);
+    std::filesystem::create_directories(ruta.parent_path());
+    emitir_ficha_registro(reserva_id, ruta);
+    return ruta;
 }
 
 } // namespace quendal

@@ -13,4 +13,9 @@ namespace quendal {
 // than lose a line.
 void emitir_ficha_registro(std::int64_t reserva_id, const std::filesystem::path& destino);
 
+// Writes the card into a new file of the day's folder under tickets/
+// ("ficha_registro_reserva_{id}_{hhmmss}_{µs}.pdf"; an earlier print is never
+// overwritten) and returns its path.
+std::filesystem::path emitir_ficha_registro(std::int64_t reserva_id);
+
 } // namespace quendal

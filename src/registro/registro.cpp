@@ -4,6 +4,7 @@
 #include "operaciones/configuracion.h"
 #include "registro/lectura_registro.h"
 #include "registro/paises.h"
+#include "seguridad/guardias.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "utils/texto.h"
@@ -105,7 +106,7 @@ DatosRegistro normalizar_registro(const DatosRegistro& datos, const std::string&
     d.domicilio = recortar(datos.domicilio);
     d.origen = recortar(datos.origen);
     d.destino = recortar(datos.destino);
-    if (!d.tipo_documento.empty() && !en_lista(TIPOS_DOCUMENTO, d.tipo_documento))
+    if (!d.tipo_documento.empty() && !en_lista(TIPOS_DOCUMENTO_REGISTRO, d.tipo_documento))
         throw ErrorValidacion("El tipo de documento de " + persona +
                               " debe ser DNI, Pasaporte, Cédula MERCOSUR u Otro.");
     if (!d.sexo.empty() && !en_lista(SEXOS, d.sexo))
@@ -143,22 +144,28 @@ std::vector<std::string> campos_obligatorios() {
     return separar_codigos(config_leer(CLAVE_REGISTRO_OBLIGATORIOS));
 }
 
-void fijar_campos_obligatorios(const std::vector<std::string>& codigos) {
-    std::string texto;
+namespace {
+
+// The stored text of a choice of fields: known codes only, in catalogue order.
+std::string texto_obligatorios(const std::vector<std::string>& codigos) {
+    std::string todos;
     for (const auto& c : codigos) {
         const bool conocido = std::any_of(CAMPOS_REGISTRO.begin(), CAMPOS_REGISTRO.end(),
                                           [&](const CampoRegistro& k) { return k.codigo == c; });
         if (!conocido)
             throw ErrorValidacion("Dato del registro desconocido: " + c);
+        todos += c + ",";
     }
-    for (const auto& c : separar_codigos([&] {
-             std::string t;
-             for (const auto& c : codigos)
-                 t += c + ",";
-             return t;
-         }()))
+    std::string texto;
+    for (const auto& c : separar_codigos(todos))
         texto += (texto.empty() ? "" : ",") + c;
-    config_guardar({{CLAVE_REGISTRO_OBLIGATORIOS, texto}});
+    return texto;
+}
+
+} // namespace
+
+void fijar_campos_obligatorios(const std::vector<std::string>& codigos) {
+    config_guardar({{CLAVE_REGISTRO_OBLIGATORIOS, texto_obligatorios(codigos)}});
 }
 
 std::string etiqueta_campo(std::string_view codigo) {
@@ -205,17 +212,20 @@ std::vector<FaltantesPersona> faltantes_registro(std::int64_t reserva_id) {
         [&](ClosingConnection& con) { return _faltantes_registro_tx(con, reserva_id); });
 }
 
-void _exigir_registro_completo_tx(const ClosingConnection& con, std::int64_t reserva_id) {
-    const auto faltan = _faltantes_registro_tx(con, reserva_id);
-    if (faltan.empty())
-        return;
+std::string mensaje_faltantes(const std::vector<FaltantesPersona>& faltan) {
     std::string texto = "Faltan datos obligatorios del registro: ";
     for (std::size_t i = 0; i < faltan.size(); ++i) {
         texto += (i ? "; " : "") + faltan[i].persona + ": ";
         for (std::size_t k = 0; k < faltan[i].campos.size(); ++k)
             texto += (k ? ", " : "") + etiqueta_campo(faltan[i].campos[k]);
     }
-    throw ErrorValidacion(texto + ".");
+    return texto + ".";
+}
+
+void _exigir_registro_completo_tx(const ClosingConnection& con, std::int64_t reserva_id) {
+    const auto faltan = _faltantes_registro_tx(con, reserva_id);
+    if (!faltan.empty())
+        throw ErrorValidacion(mensaje_faltantes(faltan));
 }
 
 std::string nombre_hotel() {
@@ -233,6 +243,23 @@ void fijar_nombre_hotel(const std::string& nombre) {
 
 void fijar_reglamento_hotel(const std::string& texto) {
     config_guardar({{CLAVE_REGLAMENTO, recortar(texto)}});
+}
+
+bool ficha_al_ingresar() {
+    return config_leer(CLAVE_FICHA_AL_INGRESAR) == "1";
+}
+
+AjustesRegistro ajustes_registro() {
+    return {config_leer(CLAVE_NOMBRE_HOTEL), reglamento_hotel(), campos_obligatorios(),
+            ficha_al_ingresar()};
+}
+
+void guardar_ajustes_registro(const std::optional<Usuario>& actor, const AjustesRegistro& a) {
+    exigir_admin(actor);
+    config_guardar({{CLAVE_NOMBRE_HOTEL, recortar(a.nombre_hotel)},
+                    {CLAVE_REGLAMENTO, recortar(a.reglamento)},
+                    {CLAVE_REGISTRO_OBLIGATORIOS, texto_obligatorios(a.obligatorios)},
+                    {CLAVE_FICHA_AL_INGRESAR, a.ficha_al_ingresar ? "1" : "0"}});
 }
 
 } // namespace quendal

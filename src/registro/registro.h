@@ -4,17 +4,19 @@
 // ("Datos obligatorios del registro") and what a stay still lacks.
 #include "database/conexion.h"
 #include "hotel_service/datos_registro.h"
+#include "seguridad/usuario.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quendal {
 
-inline constexpr std::array<std::string_view, 4> TIPOS_DOCUMENTO = {"DNI", "Pasaporte",
-                                                                    "Cédula MERCOSUR", "Otro"};
+inline constexpr std::array<std::string_view, 4> TIPOS_DOCUMENTO_REGISTRO = {
+    "DNI", "Pasaporte", "Cédula MERCOSUR", "Otro"};
 inline constexpr std::array<std::string_view, 3> SEXOS = {"F", "M", "X"};
 // The 24 jurisdictions of Argentina, in this order.
 inline constexpr std::array<std::string_view, 24> PROVINCIAS = {
@@ -69,6 +71,8 @@ inline constexpr std::array<CampoRegistro, 12> CAMPOS_REGISTRO = {{
 inline constexpr const char* CLAVE_REGISTRO_OBLIGATORIOS = "registro_campos_obligatorios";
 inline constexpr const char* CLAVE_NOMBRE_HOTEL = "hotel_nombre";
 inline constexpr const char* CLAVE_REGLAMENTO = "registro_reglamento";
+// "1": the check-in dialog starts with "print the registration card" ticked.
+inline constexpr const char* CLAVE_FICHA_AL_INGRESAR = "registro_ficha_al_ingresar";
 
 // The register's data trimmed and checked: a document type, sex, country
 // code, province or date outside its list or form is refused with an
@@ -101,8 +105,10 @@ struct FaltantesPersona {
 std::vector<FaltantesPersona> faltantes_registro(std::int64_t reserva_id);
 std::vector<FaltantesPersona> _faltantes_registro_tx(const ClosingConnection& con,
                                                      std::int64_t reserva_id);
-// Inside the check-in's block: ErrorValidacion naming each person and field
+// The refusal's sentence for what is missing, each person and field named
 // ("Faltan datos obligatorios del registro: Ana García: Nacionalidad; ...").
+std::string mensaje_faltantes(const std::vector<FaltantesPersona>& faltan);
+// Inside the check-in's block: ErrorValidacion with mensaje_faltantes.
 void _exigir_registro_completo_tx(const ClosingConnection& con, std::int64_t reserva_id);
 
 // Free texts of the documents, from the settings store.
@@ -110,5 +116,22 @@ std::string nombre_hotel();     // "Hotel" when never set
 std::string reglamento_hotel(); // the rules printed on the registration card
 void fijar_nombre_hotel(const std::string& nombre);
 void fijar_reglamento_hotel(const std::string& texto);
+// Whether the check-in offers the registration card ticked.
+bool ficha_al_ingresar();
+
+// The owner's settings of the register, as one page shows and saves them.
+struct AjustesRegistro {
+    std::string nombre_hotel; // as stored (empty when never set)
+    std::string reglamento;
+    std::vector<std::string> obligatorios; // field codes
+    bool ficha_al_ingresar = false;
+
+    bool operator==(const AjustesRegistro&) const = default;
+};
+AjustesRegistro ajustes_registro();
+// Saves all of them in one transaction. Refuses an actor who is not an
+// active administrator (ErrorPermiso) and a field code outside
+// CAMPOS_REGISTRO (ErrorValidacion). Texts are trimmed.
+void guardar_ajustes_registro(const std::optional<Usuario>& actor, const AjustesRegistro& a);
 
 } // namespace quendal

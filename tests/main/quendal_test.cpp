@@ -95,9 +95,10 @@ TEST_F(VentanaPrincipal, el_administrador_ve_todo_el_menu_con_usuarios_al_final)
                            "calendarioButton",    "disponibilidadButton", "huespedesButton",
                            "fueraServicioButton", "historialButton",      "cajaButton",
                            "comprasButton",       "proveedoresButton",    "pendientesButton",
-                           "cierresButton",       "ocupacionButton",      "tarifasButton",
-                           "turnosButton",        "correoButton",         "facturacionButton",
-                           "panelMovilButton",    "copiasButton",         "usuariosButton"}));
+                           "cierresButton",       "ocupacionButton",      "registroPasajerosButton",
+                           "tarifasButton",       "turnosButton",         "correoButton",
+                           "facturacionButton",   "panelMovilButton",     "ajustesRegistroButton",
+                           "copiasButton",        "usuariosButton"}));
     auto* caja = v.findChild<BotonLegible*>("cajaButton");
     EXPECT_EQ(caja->text(), "💰 CAJA DIARIA");
     EXPECT_EQ(caja->height(), 41);

@@ -8,6 +8,7 @@
 #include "registro/paises.h"
 #include "registro/registro.h"
 #include "registro/registro_pasajeros.h"
+#include "rutas/rutas.h"
 #include "seguridad/permisos.h"
 #include "seguridad/usuarios.h"
 #include "soporte/lector_pdf.h"
@@ -396,6 +397,64 @@ TEST_F(Registro, la_busqueda_encuentra_por_tipo_y_numero_de_documento_y_por_pasa
     EXPECT_EQ(apellidos("DNI 30111"), std::vector<std::string>{"Pérez"});
     EXPECT_TRUE(apellidos("DNI AB123").empty());
     EXPECT_TRUE(apellidos("Cédula MERCOSUR 30111").empty());
+}
+
+TEST_F(Registro, solo_el_dueno_guarda_los_ajustes_del_registro_y_se_guardan_juntos) {
+    AjustesRegistro a{"  Hostería del Lago ",
+                      "Desayuno de 7 a 10.\nSalida hasta las 10.\n",
+                      {"sexo", "nacionalidad", "sexo"},
+                      true};
+    guardar_ajustes_registro(dueno_, a);
+    const AjustesRegistro esperado{"Hostería del Lago",
+                                   "Desayuno de 7 a 10.\nSalida hasta las 10.",
+                                   {"nacionalidad", "sexo"},
+                                   true};
+    EXPECT_EQ(ajustes_registro(), esperado);
+    EXPECT_EQ(nombre_hotel(), "Hostería del Lago");
+    EXPECT_TRUE(ficha_al_ingresar());
+    // An employee, no one at all, or an unknown field: refused, nothing changes.
+    AjustesRegistro otro{"Otro", "", {}, false};
+    EXPECT_THROW(guardar_ajustes_registro(empleada_, otro), ErrorPermiso);
+    EXPECT_THROW(guardar_ajustes_registro(std::nullopt, otro), ErrorPermiso);
+    otro.obligatorios = {"nacionalidad", "color_de_ojos"};
+    EXPECT_EQ(mensaje_de([&] { guardar_ajustes_registro(dueno_, otro); }),
+              "Dato del registro desconocido: color_de_ojos");
+    EXPECT_EQ(ajustes_registro(), esperado);
+    // Never saved: no name (the documents say "Hotel"), nothing required.
+    guardar_ajustes_registro(dueno_, {});
+    EXPECT_EQ(ajustes_registro(), AjustesRegistro{});
+    EXPECT_EQ(nombre_hotel(), "Hotel");
+    EXPECT_FALSE(ficha_al_ingresar());
+}
+
+TEST_F(Registro, cada_ficha_impresa_es_un_archivo_nuevo_y_una_reserva_inexistente_no_deja_nada) {
+    const auto r = reservar(habitacion("101"), dia(0), dia(2), 0,
+                            persona("Lucía", "Pérez", "30111222", de_cordoba()));
+    const auto primera = emitir_ficha_registro(r);
+    const auto segunda = emitir_ficha_registro(r);
+    EXPECT_NE(primera, segunda);
+    for (const auto& f : {primera, segunda}) {
+        EXPECT_TRUE(std::filesystem::exists(f));
+        EXPECT_EQ(f.parent_path(), TICKETS_DIR() / dia(0));
+        EXPECT_TRUE(
+            f.filename().string().starts_with("ficha_registro_reserva_" + std::to_string(r) + "_"));
+        EXPECT_TRUE(leer_pdf(f).contiene("Titular: Pérez, Lucía"));
+    }
+    std::filesystem::remove_all(TICKETS_DIR());
+    EXPECT_EQ(mensaje_de([&] { emitir_ficha_registro(999); }), "Reserva inexistente.");
+    EXPECT_FALSE(std::filesystem::exists(TICKETS_DIR() / dia(0)));
+}
+
+TEST_F(Registro, la_busqueda_de_huespedes_trae_los_datos_del_registro) {
+    reservar(
+        habitacion("101"), dia(0), dia(2), 0, persona("Lucía", "Pérez", "30111222", de_cordoba()),
+        {persona("Tomás", "Silva", "AB123456", de_montevideo()), DatosHuesped{"Sin", "Datos"}});
+    std::map<std::string, DatosRegistro> por_apellido;
+    for (const auto& g : hotel.buscar_huespedes(""))
+        por_apellido[g.apellido] = g.registro;
+    EXPECT_EQ(por_apellido["Pérez"], de_cordoba());
+    EXPECT_EQ(por_apellido["Silva"], de_montevideo());
+    EXPECT_EQ(por_apellido["Datos"], DatosRegistro{});
 }
 
 TEST(Paises, la_lista_tiene_nombres_en_castellano_y_se_busca_sin_acentos) {

@@ -160,7 +160,7 @@ TEST_F(Pantalla1366, la_barra_lateral_lleva_a_todas_las_entradas_del_duenio) {
     auto* s = v.findChild<QScrollArea*>("navegacionScroll");
     ASSERT_NE(s, nullptr);
     const auto botones = s->widget()->findChildren<QPushButton*>();
-    EXPECT_EQ(botones.size(), 21);
+    EXPECT_EQ(botones.size(), 23); // the rates, the register and its settings among them
     // Those that do not fit are reached by scrolling the list.
     for (QPushButton* b : botones) {
         s->ensureWidgetVisible(b, 0, 0);
