@@ -22,10 +22,12 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -111,6 +113,14 @@ void OperacionesUI::mostrar_facturacion() {
              guion_si_vacio(s.letra), q(pesos(s.importe_centavos)), q(s.estado),
              guion_si_vacio(s.comprobante_externo), guion_si_vacio(s.cae),
              s.cae_vencimiento.empty() ? QStringLiteral("-") : q(desde_db(s.cae_vencimiento))});
+    // No cell is cut: a column grows to its longest text (the list scrolls sideways).
+    const QFontMetrics medida(arbol->font());
+    for (int c = 0; c < arbol->columnCount(); ++c) {
+        int ancho = arbol->columnWidth(c);
+        for (int f = 0; f < arbol->topLevelItemCount(); ++f)
+            ancho = std::max(ancho, medida.horizontalAdvance(arbol->topLevelItem(f)->text(c)) + 24);
+        arbol->setColumnWidth(c, ancho);
+    }
     // Enter or a double click on a request opens its registration.
     QObject::connect(arbol, &QTreeWidget::itemActivated, arbol, [this](QTreeWidgetItem* fila, int) {
         _dialog_registrar_factura(ArbolHotel::iid(fila).toLongLong());

@@ -43,14 +43,19 @@ std::string fecha_guardada(const QString& texto, const char* mensaje) {
     }
 }
 
+// An amount that never breaks between the sign and the figure.
+QString monto(std::int64_t centavos) {
+    return q(pesos(centavos)).replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
 // "Total $ 1.210,00", with the net and the 21 % VAT when the letter has them.
 QString texto_importes(char letra, std::int64_t total) {
     if (letra == 'C')
-        return QStringLiteral("Total: ") + q(pesos(total)) +
+        return QStringLiteral("Total: ") + monto(total) +
                QStringLiteral(" (factura C: sin IVA discriminado)");
     const DivisionIva d = dividir_iva(letra, total);
-    return QStringLiteral("Total: ") + q(pesos(total)) + QStringLiteral("  ·  Neto gravado: ") +
-           q(pesos(d.neto_centavos)) + QStringLiteral("  ·  IVA 21 %: ") + q(pesos(d.iva_centavos));
+    return QStringLiteral("Total: ") + monto(total) + QStringLiteral("  ·  Neto gravado: ") +
+           monto(d.neto_centavos) + QStringLiteral("  ·  IVA 21 %: ") + monto(d.iva_centavos);
 }
 
 } // namespace
@@ -134,10 +139,17 @@ void OperacionesUI::_dialog_solicitud_factura(std::optional<std::int64_t> reserv
     hasta->setObjectName("periodoHastaLineEdit");
     QLineEdit* observaciones = entrada(d.cuerpo, QStringLiteral("Observaciones (opcional)"));
     observaciones->setObjectName("observacionesLineEdit");
-    QLabel* comprobante = v_._finance_texto(d.cuerpo, {}, 15);
+    // The derived letter and the amounts stay in sight beside the button.
+    auto* resumen = new QWidget(d.pie);
+    QLabel* comprobante = v_._finance_texto(resumen, {}, 14);
     comprobante->setObjectName("comprobanteLabel");
-    QLabel* importes = v_._finance_texto(d.cuerpo, {}, 14);
+    QLabel* importes = v_._finance_texto(resumen, {}, 13);
     importes->setObjectName("importesLabel");
+    columna(resumen)->setContentsMargins(0, 0, 0, 0);
+    if (auto* fila = qobject_cast<QBoxLayout*>(d.pie->layout())) {
+        delete fila->takeAt(0); // the footer's stretch: the summary takes the room
+        fila->insertWidget(0, resumen, 1);
+    }
     columna(d.cuerpo)->addStretch(1);
 
     // The stay's total, as the form last read it.

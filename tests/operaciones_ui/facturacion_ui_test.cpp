@@ -243,7 +243,7 @@ TEST_F(FacturacionUI, la_solicitud_de_una_estadia_cerrada_lleva_al_titular_y_sus
     // A Responsable Inscripto hotel: B to a consumidor final, A to a
     // Responsable Inscripto, with the 21 % VAT split to the cent.
     EXPECT_EQ(boton->text(), "SOLICITAR FACTURA B");
-    EXPECT_EQ(importes->text(),
+    EXPECT_EQ(importes->text().replace(QChar(0x00A0), ' '),
               "Total: $ 1.000,01  ·  Neto gravado: $ 826,45  ·  IVA 21 %: $ 173,56");
     condicion->setCurrentText("Responsable Inscripto");
     EXPECT_EQ(boton->text(), "SOLICITAR FACTURA A");
