@@ -4,6 +4,7 @@
 #include "operaciones/operaciones.h"
 #include "operaciones_ui/operaciones_ui.h"
 #include "soporte/archivo.h"
+#include "soporte/lector_pdf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -499,6 +500,44 @@ TEST_F(FacturacionUI, los_datos_fiscales_del_hotel_los_guarda_solo_el_duenio) {
     w.operaciones_ui()._dialog_datos_fiscales();
     EXPECT_EQ(dialogos_.mostrados().size(), 1u);
     EXPECT_EQ(ventana("datosFiscalesDialogo"), d); // only the owner's one
+}
+
+// A request made before the recipient's details existed lists with its text as
+// typed, takes any letter, and its one-page PDF opens from the list.
+TEST_F(FacturacionUI, una_solicitud_anterior_se_lista_se_registra_y_da_su_pdf) {
+    const auto r = reservar(h101_, 0, 2, "Ana Pérez", 50000);
+    const auto id = ops_.solicitar_factura(r, "Díaz y Asociados", "30-71234567-8 (según huésped)");
+    Quendal v(duenio_);
+    v.mostrar_facturacion();
+    EXPECT_EQ(fila(v.area(), 0).mid(2, 3),
+              (QStringList{"Díaz y Asociados", "30-71234567-8 (según huésped)", "-"}));
+    auto* t = v.area()->findChild<QTreeWidget*>("solicitudesTree");
+    t->setCurrentItem(t->topLevelItem(0));
+    pulsar(v.area(), "registrarFacturaButton");
+    QWidget* d = ventana("registrarFacturaDialogo");
+    ASSERT_NE(d, nullptr);
+    registrar(d, "B", "2", "153", "71234567890123", "30/06/2024");
+    EXPECT_EQ(ventana("registrarFacturaDialogo"), nullptr);
+    EXPECT_EQ(ops_.solicitud_factura(id)->comprobante_externo, "B 0002-00000153");
+
+    dialogos_.olvidar();
+    t = v.area()->findChild<QTreeWidget*>("solicitudesTree");
+    t->setCurrentItem(t->topLevelItem(0));
+    pulsar(v.area(), "pdfSolicitudButton");
+    const auto abiertos = dialogos_.de_tipo("aplicacion");
+    ASSERT_EQ(abiertos.size(), 1u);
+    const std::filesystem::path pdf(
+        std::u8string(abiertos[0].texto.begin(), abiertos[0].texto.end()));
+    const pruebas::PdfLeido leido = pruebas::leer_pdf(pdf);
+    EXPECT_EQ(leido.paginas.size(), 1u);
+    const auto textos = leido.textos();
+    const auto hay = [&](const std::string& parte) {
+        return std::any_of(textos.begin(), textos.end(), [&](const std::string& l) {
+            return l.find(parte) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(hay("Díaz y Asociados"));
+    EXPECT_TRUE(hay("B 0002-00000153"));
 }
 
 } // namespace
