@@ -218,7 +218,7 @@ TEST_F(FacturacionUI, la_solicitud_abre_con_la_estadia_elegida_en_la_lista) {
 // A stay already checked out: the form starts from its holder and its dates,
 // the letter follows the recipient's condition, and the refusals keep the form open.
 TEST_F(FacturacionUI, la_solicitud_de_una_estadia_cerrada_lleva_al_titular_y_sus_fechas) {
-    datos_fiscales(CondicionEmisor::responsable_inscripto);
+    datos_fiscales(CondicionEmisor::responsable_inscripto, 50000); // $ 500,00
     const auto r = hotel_.crear_reserva(
         h101_, DatosHuesped("Ana", "Pérez", "27.111.222", "", "ana@example.com"), dia(-3), dia(0),
         1, "", {}, 100001, 0);
@@ -256,22 +256,34 @@ TEST_F(FacturacionUI, la_solicitud_de_una_estadia_cerrada_lleva_al_titular_y_sus
 
     // Each refusal is shown with its rule and the form stays as typed.
     struct Caso {
-        QString tipo, numero, desde, mensaje;
+        QString condicion, tipo, numero, desde, mensaje;
     };
+    const QString RI = "Responsable Inscripto", CF = "Consumidor Final";
     const std::vector<Caso> casos = {
-        {"DNI", "27111222", "17/06/2024",
+        {RI, "DNI", "27111222", "17/06/2024",
          "Un receptor Responsable Inscripto debe identificarse con su CUIT."},
-        {"CUIT", "30-71234567-2", "17/06/2024",
+        {RI, "CUIT", "30-71234567-2", "17/06/2024",
          "El CUIT 30-71234567-2 no es válido: según la regla del módulo 11 su dígito verificador "
          "es 1, no 2. Revise el número."},
-        {"CUIT", "30-7123", "17/06/2024",
+        {RI, "CUIT", "30-7123", "17/06/2024",
          "El CUIT debe tener 11 dígitos (por ejemplo 20-12345678-6); se admiten guiones, puntos y "
          "espacios entre ellos."},
-        {"CUIT", "30-71234567-1", "31/02/2024", "Indique las fechas del período facturado."},
-        {"CUIT", "30-71234567-1", "21/06/2024", "El período facturado termina antes de empezar."},
+        {CF, "DNI", "271.112", "17/06/2024",
+         "El DNI debe tener 7 u 8 dígitos (se admiten puntos entre ellos)."},
+        // Above the hotel's threshold a consumidor final gives an address too.
+        {CF, "DNI", "27111222", "17/06/2024",
+         "Un consumidor final por más de $ 500,00 debe identificarse con nombre, documento y "
+         "domicilio."},
+        {CF, "Sin identificar", "", "17/06/2024",
+         "Un consumidor final por más de $ 500,00 debe identificarse con nombre, documento y "
+         "domicilio."},
+        {RI, "CUIT", "30-71234567-1", "31/02/2024", "Indique las fechas del período facturado."},
+        {RI, "CUIT", "30-71234567-1", "21/06/2024",
+         "El período facturado termina antes de empezar."},
     };
     for (const Caso& c : casos) {
         dialogos_.olvidar();
+        condicion->setCurrentText(c.condicion);
         doc->setCurrentText(c.tipo);
         escribir(d, "documentoLineEdit", c.numero);
         escribir(d, "periodoDesdeLineEdit", c.desde);
