@@ -122,7 +122,7 @@ void OperacionesUI::_dialog_solicitud_factura(std::optional<std::int64_t> reserv
     for (int i = 0; i < condicion->count(); ++i)
         condicion->setItemData(i, CONDICIONES_IVA_RECEPTOR[static_cast<std::size_t>(i)].codigo);
     QStringList nombres_doc;
-    for (const TipoDocumento& t : TIPOS_DOCUMENTO)
+    for (const TipoDocumento& t : TIPOS_DOCUMENTO_FACTURA)
         nombres_doc << q(std::string(t.nombre));
     QComboBox* doc_tipo = opcion(d.cuerpo, QStringLiteral("Tipo de documento"), nombres_doc);
     doc_tipo->setObjectName("docTipoComboBox");
