@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -165,7 +166,18 @@ int main(int argc, char** argv) {
     ok &= guardar_ventana("cambiarHabitacionDialogo", carpeta, "dialogo_cambiar_habitacion.png");
     quendal::pruebas::procesar_eventos(50);
     v.operaciones_ui()._dialog_solicitud_factura(alojada);
-    ok &= guardar_ventana("solicitudFacturaDialogo", carpeta, "dialogo_solicitar_factura.png");
+    if (auto* d = ventana("solicitudFacturaDialogo")) {
+        ok &= guardar(*d, carpeta, "dialogo_solicitar_factura.png");
+        // The body scrolled to its end: the service period and the notes.
+        if (auto* cuerpo = d->findChild<QScrollArea*>()) {
+            cuerpo->verticalScrollBar()->setValue(cuerpo->verticalScrollBar()->maximum());
+            ok &= guardar(*d, carpeta, "dialogo_solicitar_factura_periodo.png");
+        }
+        d->destroy();
+    } else {
+        std::cerr << "no se abrió solicitudFacturaDialogo" << std::endl;
+        ok = false;
+    }
     quendal::pruebas::procesar_eventos(50);
     v.operaciones_ui()._dialog_registrar_factura(con_cae + 1);
     ok &= guardar_ventana("registrarFacturaDialogo", carpeta, "dialogo_registrar_factura.png");
