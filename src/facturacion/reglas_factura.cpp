@@ -107,7 +107,7 @@ const CondicionIvaReceptor* condicion_receptor(int codigo) {
 }
 
 const TipoDocumento* tipo_documento(std::string_view nombre) {
-    for (const auto& t : TIPOS_DOCUMENTO)
+    for (const auto& t : TIPOS_DOCUMENTO_FACTURA)
         if (t.nombre == nombre)
             return &t;
     return nullptr;

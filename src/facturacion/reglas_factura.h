@@ -56,12 +56,14 @@ inline constexpr std::array<CondicionIvaReceptor, 11> CONDICIONES_IVA_RECEPTOR =
 const CondicionIvaReceptor* condicion_receptor(int codigo);
 
 // The recipient's document type. `codigo` is the agency's DocTipo; "Otro"
-// has none (0): the accountant picks it on the agency's form.
+// has none (0): the accountant picks it on the agency's form. (Named apart
+// from the guest register's TIPOS_DOCUMENTO_REGISTRO: two inline variables of one
+// name are one object to the linker, whatever their types.)
 struct TipoDocumento {
     std::string_view nombre; // as stored and shown
     int codigo;
 };
-inline constexpr std::array<TipoDocumento, 7> TIPOS_DOCUMENTO = {{
+inline constexpr std::array<TipoDocumento, 7> TIPOS_DOCUMENTO_FACTURA = {{
     {"CUIT", 80},
     {"CUIL", 86},
     {"DNI", 96},

@@ -54,7 +54,7 @@ struct SolicitudFactura {
     std::string habitacion;
     // Added for the accountant; empty (or nothing) on requests made before.
     std::optional<std::int64_t> condicion_iva_receptor = {}; // the agency's code
-    std::string doc_tipo = {};                               // a name of TIPOS_DOCUMENTO
+    std::string doc_tipo = {};                               // a name of TIPOS_DOCUMENTO_FACTURA
     std::string periodo_desde = {};                          // stored dates of the service period
     std::string periodo_hasta = {};
     std::string vencimiento_pago = {};     // stored date
@@ -80,7 +80,7 @@ struct SolicitudNueva {
     std::int64_t reserva_id = 0;
     std::string receptor;                     // name or company name
     int condicion_iva = IVA_CONSUMIDOR_FINAL; // the agency's code (CONDICIONES_IVA_RECEPTOR)
-    std::string doc_tipo = "DNI";             // a name of TIPOS_DOCUMENTO
+    std::string doc_tipo = "DNI";             // a name of TIPOS_DOCUMENTO_FACTURA
     std::string documento;                    // the number; may be empty for "Sin identificar"
     std::string domicilio;
     std::string email;

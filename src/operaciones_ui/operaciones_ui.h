@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -47,7 +48,17 @@ public:
     // Opens on `reserva_id` when given (the stay chosen in the reservation
     // list), else on the newest stay.
     void _dialog_solicitud_factura(std::optional<std::int64_t> reserva_id = std::nullopt);
+    // The voucher issued at the agency: type, point of sale, number, CAE and its due date.
     void _dialog_registrar_factura(std::int64_t solicitud_id);
+    // Voids a pending request with a reason, after a question answered No by default.
+    void _dialog_anular_solicitud(std::int64_t solicitud_id);
+    // The hotel's own tax data (the owner only).
+    void _dialog_datos_fiscales();
+    // Asks for the file and writes the requests as the accountant's CSV.
+    void _exportar_solicitudes(const std::vector<SolicitudFactura>& solicitudes,
+                               const QString& nombre_sugerido);
+    // Writes the request's one-page PDF and opens it.
+    void _pdf_solicitud_factura(std::int64_t solicitud_id);
 
     // --- Room change (from the reservation list and view) ---
     void _dialog_cambiar_habitacion(std::optional<std::int64_t> reserva_id,

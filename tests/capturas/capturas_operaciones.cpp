@@ -1,5 +1,6 @@
 // Saves pictures of the operations screens (the shifts page, the closing
-// dialog, the mail page, the invoice requests, the room change dialog and the
+// dialog, the mail page, the invoice requests with their form, the voucher
+// registration and the hotel's tax data, the room change dialog and the
 // phone panel page) as PNG files in the folder given as the only argument.
 // Run it under a real X server (xvfb-run).
 #include "arranque/arranque.h"
@@ -7,6 +8,7 @@
 #include "hotel_service/hotel_service.h"
 #include "main/apariencia.h"
 #include "main/quendal.h"
+#include "operaciones/datos_fiscales.h"
 #include "operaciones/operaciones.h"
 #include "operaciones_ui/operaciones_ui.h"
 #include "rutas/rutas.h"
@@ -20,6 +22,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -110,6 +114,25 @@ int main(int argc, char** argv) {
     const auto emitida = ops.solicitar_factura(futura, "Díaz y Asociados SRL", "30-71234567-8", "",
                                                "", "Otro / consultar con contador");
     ops.registrar_factura_externa(emitida, "C 00002-00000153");
+    // Requests made with the hotel's tax data: one issued and recorded.
+    quendal::guardar_datos_fiscales(duenio,
+                                    {"Hostería del Cerro SRL", "30-71234567-1",
+                                     quendal::CondicionEmisor::responsable_inscripto, 3, 38000000});
+    quendal::SolicitudNueva nueva;
+    nueva.reserva_id = alojada;
+    nueva.receptor = "Pérez Consultores SRL";
+    nueva.condicion_iva = quendal::IVA_RESPONSABLE_INSCRIPTO;
+    nueva.doc_tipo = "CUIT";
+    nueva.documento = "30-71234567-1";
+    nueva.domicilio = "Mitre 120, Salta";
+    const auto con_cae = ops.solicitar_factura(nueva);
+    ops.registrar_factura_emitida(
+        con_cae, {"A", 3, 1234, "71234567890123", quendal::sumar_dias(quendal::hoy_db(), 10)});
+    nueva.receptor = "Ana Pérez";
+    nueva.condicion_iva = quendal::IVA_CONSUMIDOR_FINAL;
+    nueva.doc_tipo = "DNI";
+    nueva.documento = "30111222";
+    ops.solicitar_factura(nueva);
     ops.cambiar_habitacion(futura, habitacion("202", "2"), "Pidió una habitación más tranquila");
 
     bool ok = true;
@@ -134,11 +157,32 @@ int main(int argc, char** argv) {
     ok &= guardar(v, carpeta, "correo_cierres.png");
     v.mostrar_facturacion();
     ok &= guardar(v, carpeta, "solicitudes_factura.png");
+    // The same list scrolled to the recorded voucher's columns.
+    if (auto* lista = v.area()->findChild<QTreeWidget*>("solicitudesTree")) {
+        lista->horizontalScrollBar()->setValue(lista->horizontalScrollBar()->maximum());
+        ok &= guardar(v, carpeta, "solicitudes_factura_comprobante.png");
+    }
     v.operaciones_ui()._dialog_cambiar_habitacion(futura);
     ok &= guardar_ventana("cambiarHabitacionDialogo", carpeta, "dialogo_cambiar_habitacion.png");
     quendal::pruebas::procesar_eventos(50);
-    v.operaciones_ui()._dialog_solicitud_factura();
-    ok &= guardar_ventana("solicitudFacturaDialogo", carpeta, "dialogo_solicitar_factura.png");
+    v.operaciones_ui()._dialog_solicitud_factura(alojada);
+    if (auto* d = ventana("solicitudFacturaDialogo")) {
+        ok &= guardar(*d, carpeta, "dialogo_solicitar_factura.png");
+        // The body scrolled to its end: the service period and the notes.
+        if (auto* cuerpo = d->findChild<QScrollArea*>()) {
+            cuerpo->verticalScrollBar()->setValue(cuerpo->verticalScrollBar()->maximum());
+            ok &= guardar(*d, carpeta, "dialogo_solicitar_factura_periodo.png");
+        }
+        d->destroy();
+    } else {
+        std::cerr << "no se abrió solicitudFacturaDialogo" << std::endl;
+        ok = false;
+    }
+    quendal::pruebas::procesar_eventos(50);
+    v.operaciones_ui()._dialog_registrar_factura(con_cae + 1);
+    ok &= guardar_ventana("registrarFacturaDialogo", carpeta, "dialogo_registrar_factura.png");
+    v.operaciones_ui()._dialog_datos_fiscales();
+    ok &= guardar_ventana("datosFiscalesDialogo", carpeta, "dialogo_datos_fiscales.png");
     quendal::pruebas::procesar_eventos(50);
     v.mostrar_panel_movil();
     v.area()->findChild<QLineEdit*>("claveLineEdit")->setText("clave-del-panel-2024");

@@ -1,4 +1,5 @@
 #include "facturacion/reglas_factura.h"
+#include "registro/registro.h"
 #include "utils/errores.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,23 @@ TEST(Comprobante, la_forma_del_comprobante_emitido_se_revisa) {
     for (const auto& c : casos)
         EXPECT_EQ(rechazo([&] { return validar_comprobante(c.c).letra; }), c.mensaje)
             << c.c.letra << " " << c.c.punto_venta << " " << c.c.numero << " " << c.c.cae;
+}
+
+} // namespace
+
+// The guest register keeps its own list of document types: both lists stay
+// two objects (one name for both made the linker keep a single one, and the
+// guest search read the invoice's list as the register's).
+namespace {
+
+TEST(Documentos, la_lista_de_la_factura_y_la_del_registro_son_distintas) {
+    using namespace quendal;
+    EXPECT_EQ(TIPOS_DOCUMENTO_FACTURA.size(), 7u);
+    EXPECT_EQ(TIPOS_DOCUMENTO_FACTURA[0].nombre, "CUIT");
+    EXPECT_EQ(TIPOS_DOCUMENTO_FACTURA[2].codigo, 96);
+    ASSERT_EQ(TIPOS_DOCUMENTO_REGISTRO.size(), 4u);
+    EXPECT_EQ(TIPOS_DOCUMENTO_REGISTRO[0], "DNI");
+    EXPECT_EQ(TIPOS_DOCUMENTO_REGISTRO[2], "Cédula MERCOSUR");
 }
 
 } // namespace
