@@ -1,9 +1,11 @@
 #include "main/quendal.h"
 
 #include "botones_legibles/boton_legible.h"
+#include "cierre_dia/cierre_dia.h"
 #include "finanzas/finanzas_service.h"
 #include "finanzas_ui/finanzas_ui.h"
 #include "main/campo_digitos.h"
+#include "main/cierre_dia_ui.h"
 #include "main/ocupacion_ingresos_ui.h"
 #include "main/recepcion_ui.h"
 #include "operaciones/operaciones.h"
@@ -488,8 +490,11 @@ void Quendal::_dialog_abrir_caja() {
 
 void Quendal::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
                                   std::function<void()> despues) {
-    if (_autorizar("caja_cerrar"))
-        finanzas_ui_->_dialog_cerrar_caja(caja_id, std::move(despues));
+    if (!_autorizar("caja_cerrar"))
+        return;
+    if (_puede("caja_ver") && cierre_dia_antes_de_cerrar(*this, caja_id, despues))
+        return;
+    finanzas_ui_->_dialog_cerrar_caja(caja_id, std::move(despues));
 }
 
 void Quendal::_dialog_movimiento(const QString& tipo) {
@@ -501,6 +506,36 @@ bool Quendal::ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre,
                                     std::function<void()> al_cerrar) {
     return _autorizar("saldos_ver") && _turno_disponible() &&
            finanzas_ui_->ventana_pagos_reserva(reserva_id, padre, std::move(al_cerrar));
+}
+
+void Quendal::mostrar_cierre_dia() {
+    if (_autorizar("caja_ver"))
+        pagina_cierre_dia(*this);
+}
+
+void Quendal::_accion_checkin(std::int64_t reserva_id, std::function<void()> volver) {
+    recepcion_ui_->_accion_checkin(reserva_id, nullptr, std::move(volver));
+}
+
+void Quendal::_accion_checkout(std::int64_t reserva_id, std::function<void()> volver) {
+    recepcion_ui_->_accion_checkout(reserva_id, nullptr, std::move(volver));
+}
+
+void Quendal::_accion_cancelar(std::int64_t reserva_id, std::function<void()> volver) {
+    recepcion_ui_->_accion_cancelar(reserva_id, std::move(volver));
+}
+
+void Quendal::_accion_no_show(std::int64_t reserva_id, std::function<void()> volver,
+                              OrigenNoShow origen) {
+    recepcion_ui_->_accion_no_show(reserva_id, nullptr, std::move(volver), origen);
+}
+
+void Quendal::form_editar_reserva(std::int64_t reserva_id, std::function<void()> volver) {
+    recepcion_ui_->form_editar_reserva(reserva_id, std::move(volver));
+}
+
+void Quendal::_dialog_cerrar_turno(std::function<void()> volver) {
+    operaciones_ui_->_dialog_cerrar_turno(std::move(volver));
 }
 
 void Quendal::mostrar_compras() {
@@ -591,8 +626,19 @@ void Quendal::_recordar_cajas_pendientes() {
     if (pendientes.size() > 1)
         texto += QStringLiteral("\n\nTambién hay %1 caja(s) anterior(es) sin cerrar.")
                      .arg(pendientes.size() - 1);
-    if (dialogos().preguntar_si_no(this, QStringLiteral("Cierre de caja pendiente"), texto))
+    // The day's checklist lists what those days left open as well.
+    if (!_puede("caja_ver")) {
+        if (dialogos().preguntar_si_no(this, QStringLiteral("Cierre de caja pendiente"), texto))
+            _dialog_cerrar_caja(pendientes.front().id);
+        return;
+    }
+    const Respuesta r =
+        dialogos().preguntar_con_opcion(this, QStringLiteral("Cierre de caja pendiente"), texto,
+                                        QStringLiteral("Ver cierre del día"), Respuesta::si);
+    if (r == Respuesta::si)
         _dialog_cerrar_caja(pendientes.front().id);
+    else if (r == Respuesta::otra)
+        mostrar_cierre_dia();
 }
 
 void Quendal::_preguntar_por_la_caja(const std::function<void()>& terminar) {

@@ -26,6 +26,7 @@ namespace quendal {
 
 class BotonLegible;
 class CampoDigitos;
+enum class OrigenNoShow;
 class FinanzasUI;
 class OperacionesUI;
 class RecepcionUI;
@@ -119,7 +120,9 @@ public:
     void mostrar_caja();
     void _dialog_abrir_caja();
     // The closing dialog for `caja_id` (today's box when empty); `despues`
-    // runs once the box has been closed.
+    // runs once the box has been closed. Today's box with an item of the
+    // day's checklist still open (neither settled nor marked "Revisado")
+    // shows the checklist first, which goes on to the closing.
     void _dialog_cerrar_caja(std::optional<std::int64_t> caja_id = std::nullopt,
                              std::function<void()> despues = {});
     void _dialog_movimiento(const QString& tipo = QStringLiteral("INGRESO"));
@@ -127,6 +130,19 @@ public:
     // (not when it reopens itself after a save). False when it did not open.
     bool ventana_pagos_reserva(std::int64_t reserva_id, QWidget* padre = nullptr,
                                std::function<void()> al_cerrar = {});
+    // The day's checklist "Cierre del día" (gate `caja_ver`).
+    void mostrar_cierre_dia();
+    // Desk actions for the pages outside the reception screens (the day's
+    // checklist), each behind its own gates; `volver` shows the page to go
+    // back to after a success.
+    void _accion_checkin(std::int64_t reserva_id, std::function<void()> volver);
+    void _accion_checkout(std::int64_t reserva_id, std::function<void()> volver);
+    void _accion_cancelar(std::int64_t reserva_id, std::function<void()> volver);
+    void _accion_no_show(std::int64_t reserva_id, std::function<void()> volver,
+                         OrigenNoShow origen);
+    void form_editar_reserva(std::int64_t reserva_id, std::function<void()> volver);
+    // The closing of one's open shift (gate `turnos_cerrar`).
+    void _dialog_cerrar_turno(std::function<void()> volver);
     void mostrar_compras();
     void mostrar_proveedores();
     void mostrar_pendientes_financieros();
