@@ -206,6 +206,7 @@ std::vector<std::string> cifras(const ClosingConnection& con, const std::string&
 
 void dibujar_lista(EscritorParte& e, const ListaCierreDia& lista) {
     for (const ItemLista& it : lista.items) {
+        e.bajar(3); // each item apart from the rows of the one before
         e.linea(it.titulo + ": " + std::to_string(it.cantidad) + " - " +
                     std::string(texto_estado(it.estado)),
                 it.estado == EstadoItem::abierto, 10);

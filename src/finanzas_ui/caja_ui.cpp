@@ -248,6 +248,14 @@ void FinanzasUI::mostrar_caja_completa() {
         en_fila(barra, boton(barra, opciones("VER PDF DEL CIERRE", 210, 42), "verPdfButton",
                              [this, caja_id] { _pdf_caja(caja_id); }));
     }
+    // The day's checklist before the closing, and the day sheet.
+    en_fila(barra, boton(barra,
+                         OpcionesBoton("CIERRE DEL DÍA")
+                             .alto(42)
+                             .ancho(170)
+                             .fuente(13, true)
+                             .colores("#2f5d7a", "#3b7196"),
+                         "cierreDiaButton", [this] { nav_.mostrar_cierre_dia(); }));
     en_fila(barra, boton(barra,
                          OpcionesBoton("ACTUALIZAR")
                              .alto(42)
@@ -325,6 +333,8 @@ void FinanzasUI::mostrar_caja_turno() {
     auto* f = fila(area);
     en_fila(f, boton(f, opciones("+ Registrar ingreso o egreso", 265, 38), "movimientoButton",
                      [this] { nav_._dialog_movimiento(QStringLiteral("EGRESO")); }));
+    en_fila(f, boton(f, opciones("CIERRE DEL DÍA", 170, 38).colores("#2f5d7a", "#3b7196"),
+                     "cierreDiaButton", [this] { nav_.mostrar_cierre_dia(); }));
     tabla_movimientos(v_, ops.movimientos_turno(turno->id),
                       {{"hora", 90},
                        {"tipo", 100},

@@ -3,6 +3,7 @@
 #include "administracion_ui/administracion_ui.h"
 #include "finanzas_ui/finanzas_ui.h"
 #include "operaciones_ui/operaciones_ui.h"
+#include "recepcion_ui/cierre_dia_ui.h"
 #include "recepcion_ui/recepcion_ui.h"
 #include "ventana/servicios_ventana.h"
 
@@ -72,8 +73,11 @@ void Paginas::_dialog_abrir_caja() {
 
 void Paginas::_dialog_cerrar_caja(std::optional<std::int64_t> caja_id,
                                   std::function<void()> despues) {
-    if (v_._autorizar("caja_cerrar"))
-        finanzas_ui_->_dialog_cerrar_caja(caja_id, std::move(despues));
+    if (!v_._autorizar("caja_cerrar"))
+        return;
+    if (v_._puede("caja_ver") && cierre_dia_antes_de_cerrar(v_, *this, caja_id, despues))
+        return;
+    finanzas_ui_->_dialog_cerrar_caja(caja_id, std::move(despues));
 }
 
 void Paginas::_dialog_movimiento(const QString& tipo) {
@@ -186,6 +190,36 @@ void Paginas::_dialog_cambiar_habitacion(std::optional<std::int64_t> reserva_id,
 
 void Paginas::_dialog_solicitud_factura(std::optional<std::int64_t> reserva_id) {
     operaciones_ui_->_dialog_solicitud_factura(reserva_id);
+}
+
+void Paginas::mostrar_cierre_dia() {
+    if (v_._autorizar("caja_ver"))
+        pagina_cierre_dia(v_, *this);
+}
+
+void Paginas::_accion_checkin(std::int64_t reserva_id, std::function<void()> volver) {
+    recepcion_ui_->_accion_checkin(reserva_id, nullptr, std::move(volver));
+}
+
+void Paginas::_accion_checkout(std::int64_t reserva_id, std::function<void()> volver) {
+    recepcion_ui_->_accion_checkout(reserva_id, nullptr, std::move(volver));
+}
+
+void Paginas::_accion_cancelar(std::int64_t reserva_id, std::function<void()> volver) {
+    recepcion_ui_->_accion_cancelar(reserva_id, std::move(volver));
+}
+
+void Paginas::_accion_no_show(std::int64_t reserva_id, std::function<void()> volver,
+                              OrigenNoShow origen) {
+    recepcion_ui_->_accion_no_show(reserva_id, nullptr, std::move(volver), origen);
+}
+
+void Paginas::form_editar_reserva(std::int64_t reserva_id, std::function<void()> volver) {
+    recepcion_ui_->form_editar_reserva(reserva_id, std::move(volver));
+}
+
+void Paginas::_dialog_cerrar_turno(std::function<void()> volver) {
+    operaciones_ui_->_dialog_cerrar_turno(std::move(volver));
 }
 
 } // namespace quendal

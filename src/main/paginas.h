@@ -26,7 +26,15 @@ public:
     void mostrar_calendario();
     void mostrar_disponibilidad();
     void mostrar_huespedes();
-    void mostrar_fuera_servicio();
+    void mostrar_fuera_servicio() override;
+    // The day's checklist "Cierre del día" (gate `caja_ver`).
+    void mostrar_cierre_dia() override;
+    void _accion_checkin(std::int64_t reserva_id, std::function<void()> volver) override;
+    void _accion_checkout(std::int64_t reserva_id, std::function<void()> volver) override;
+    void _accion_cancelar(std::int64_t reserva_id, std::function<void()> volver) override;
+    void _accion_no_show(std::int64_t reserva_id, std::function<void()> volver,
+                         OrigenNoShow origen) override;
+    void form_editar_reserva(std::int64_t reserva_id, std::function<void()> volver) override;
     void mostrar_historial();
     // The guest register of a period (gate `registro_pasajeros`).
     void mostrar_registro_pasajeros();
@@ -68,6 +76,7 @@ public:
     void mostrar_correo_hotel();
     void mostrar_facturacion() override;
     void mostrar_panel_movil();
+    void _dialog_cerrar_turno(std::function<void()> volver) override;
     void _dialog_cambiar_habitacion(std::optional<std::int64_t> reserva_id,
                                     QWidget* padre = nullptr) override;
     void _dialog_solicitud_factura(std::optional<std::int64_t> reserva_id) override;

@@ -350,8 +350,19 @@ void Quendal::_recordar_cajas_pendientes() {
     if (pendientes.size() > 1)
         texto += QStringLiteral("\n\nTambién hay %1 caja(s) anterior(es) sin cerrar.")
                      .arg(pendientes.size() - 1);
-    if (dialogos().preguntar_si_no(this, QStringLiteral("Cierre de caja pendiente"), texto))
+    // The day's checklist lists what those days left open as well.
+    if (!_puede("caja_ver")) {
+        if (dialogos().preguntar_si_no(this, QStringLiteral("Cierre de caja pendiente"), texto))
+            _dialog_cerrar_caja(pendientes.front().id);
+        return;
+    }
+    const Respuesta r =
+        dialogos().preguntar_con_opcion(this, QStringLiteral("Cierre de caja pendiente"), texto,
+                                        QStringLiteral("Ver cierre del día"), Respuesta::si);
+    if (r == Respuesta::si)
         _dialog_cerrar_caja(pendientes.front().id);
+    else if (r == Respuesta::otra)
+        mostrar_cierre_dia();
 }
 
 void Quendal::_preguntar_por_la_caja(const std::function<void()>& terminar) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,7 +34,8 @@ public:
     void mostrar_turnos();
     void _dialog_abrir_turno();
     void _dialog_novedad();
-    void _dialog_cerrar_turno();
+    // `volver`: the page shown after the closing (the shifts page when empty).
+    void _dialog_cerrar_turno(std::function<void()> volver = {});
     OpcionesHabitacion _habitaciones_para_combo() const;
     // The shift's figures, movements and notes, when the user may consult it.
     void ver_turno(std::int64_t turno_id);

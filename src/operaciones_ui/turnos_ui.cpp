@@ -279,7 +279,7 @@ void OperacionesUI::_dialog_novedad() {
     tipo->setFocus();
 }
 
-void OperacionesUI::_dialog_cerrar_turno() {
+void OperacionesUI::_dialog_cerrar_turno(std::function<void()> volver) {
     if (!v_._autorizar("turnos_cerrar"))
         return;
     const DialogoModal d = v_._finance_dialog(QStringLiteral("Cerrar turno e informar"), 560);
@@ -302,7 +302,7 @@ void OperacionesUI::_dialog_cerrar_turno() {
     QPlainTextEdit* novedades = texto_largo(d.cuerpo, 160, "novedadesTextEdit");
     columna(d.cuerpo)->addStretch(1);
     ToplevelSeguro* win = d.win;
-    v_._finance_button(d.pie, QStringLiteral("Cerrar y generar PDF"), [this, win, novedades] {
+    v_._finance_button(d.pie, QStringLiteral("Cerrar y generar PDF"), [=, this] {
         if (!dialogos().preguntar_si_no(
                 win, QStringLiteral("Cerrar turno"),
                 QStringLiteral("¿Finalizar este turno y generar su informe?")))
@@ -337,7 +337,10 @@ void OperacionesUI::_dialog_cerrar_turno() {
                 QStringLiteral("Se guardó el PDF. Configure el correo para enviarlo "
                                "automáticamente."));
         }
-        mostrar_turnos();
+        if (volver)
+            volver();
+        else
+            mostrar_turnos();
     });
     novedades->setFocus();
 }

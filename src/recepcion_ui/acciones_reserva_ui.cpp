@@ -84,7 +84,8 @@ QLineEdit* _campo_financiero_checkin(QWidget* parent, const QString& importe) {
     return _campo(parent, QStringLiteral("Importe a cobrar ahora ($)"), importe, {}, true);
 }
 
-void RecepcionUI::_accion_checkin(std::optional<std::int64_t> reserva_id, QWidget* ventana) {
+void RecepcionUI::_accion_checkin(std::optional<std::int64_t> reserva_id, QWidget* ventana,
+                                  std::function<void()> volver) {
     if (!v_._autorizar("checkin") || !v_._turno_disponible() || !reserva_id)
         return;
     const std::int64_t id = *reserva_id;
@@ -176,14 +177,18 @@ void RecepcionUI::_accion_checkin(std::optional<std::int64_t> reserva_id, QWidge
             const bool imprimir = ficha->isChecked();
             win->destroy();
             cerrar_ventana(cerrar_despues);
-            nav_.mostrar_mapa();
+            if (volver)
+                volver();
+            else
+                nav_.mostrar_mapa();
             if (imprimir)
                 abrir_ficha_registro(v_.ventana(), id);
         });
     });
 }
 
-void RecepcionUI::_accion_checkout(std::optional<std::int64_t> reserva_id, QWidget* ventana) {
+void RecepcionUI::_accion_checkout(std::optional<std::int64_t> reserva_id, QWidget* ventana,
+                                   std::function<void()> volver) {
     if (!v_._autorizar("checkout") || !v_._turno_disponible() || !reserva_id)
         return;
     const std::int64_t id = *reserva_id;
@@ -209,8 +214,8 @@ void RecepcionUI::_accion_checkout(std::optional<std::int64_t> reserva_id, QWidg
                                             Respuesta::no))
             r = Respuesta::si;
         if (r == Respuesta::otra) {
-            nav_.ventana_pagos_reserva(id, nullptr, [this, id, cerrar_despues] {
-                _accion_checkout(id, cerrar_despues.data());
+            nav_.ventana_pagos_reserva(id, nullptr, [this, id, cerrar_despues, volver] {
+                _accion_checkout(id, cerrar_despues.data(), volver);
             });
             return;
         }
@@ -232,11 +237,15 @@ void RecepcionUI::_accion_checkout(std::optional<std::int64_t> reserva_id, QWidg
                 habitacion, "Limpieza posterior al check-out",
                 "Pendiente de limpieza y revisión luego de la salida del huésped.");
         cerrar_ventana(cerrar_despues);
-        nav_.mostrar_mapa();
+        if (volver)
+            volver();
+        else
+            nav_.mostrar_mapa();
     });
 }
 
-void RecepcionUI::_accion_cancelar(std::optional<std::int64_t> reserva_id) {
+void RecepcionUI::_accion_cancelar(std::optional<std::int64_t> reserva_id,
+                                   std::function<void()> volver) {
     if (!v_._autorizar("reservas_cancelar") || !v_._turno_disponible() || !reserva_id)
         return;
     const std::int64_t id = *reserva_id;
@@ -282,7 +291,10 @@ void RecepcionUI::_accion_cancelar(std::optional<std::int64_t> reserva_id) {
             FinanzasService().cancelar_con_devolucion(id, monto,
                                                       metodo->currentText().toStdString());
             win->destroy();
-            nav_.mostrar_reservas();
+            if (volver)
+                volver();
+            else
+                nav_.mostrar_reservas();
         });
     });
 }
@@ -412,6 +424,21 @@ void RecepcionUI::ver_reserva(std::optional<std::int64_t> reserva_id) {
     QObject::connect(ficha, &QPushButton::clicked, win,
                      [ventana, id] { abrir_ficha_registro(ventana, id); });
     pie->addWidget(ficha);
+    // A guest who did not come: from the arrival day on, beside the closing.
+    if (r->estado == estado_reserva::RESERVADA && r->fecha_entrada <= hoy_db() &&
+        v_._puede("reservas_no_show")) {
+        auto* no_show =
+            new BotonLegible(win, "compacto",
+                             OpcionesBoton(QStringLiteral("MARCAR NO-SHOW"))
+                                 .alto(38)
+                                 .ancho(190)
+                                 .colores(QStringLiteral("#8a4210"), QStringLiteral("#a0521a")));
+        no_show->setObjectName("noShowButton");
+        QObject::connect(no_show, &QPushButton::clicked, no_show, [this, id, ventana] {
+            con_error(v_.ventana(), QStringLiteral("Error"), [&] { _accion_no_show(id, ventana); });
+        });
+        pie->addWidget(no_show);
+    }
     pie->addStretch(1);
     auto* cerrar =
         new BotonLegible(win, "compacto",

@@ -3,6 +3,7 @@
 // detail, the reservations (list, form, view and desk actions), availability,
 // guests, rooms pending revision, the history and the occupancy calendar.
 // Each page is reached only through the window's gate of the same name.
+#include "cierre_dia/cierre_dia.h"
 #include "utils/fechas.h"
 
 #include <QString>
@@ -56,15 +57,28 @@ public:
                       std::optional<Fecha> entrada = std::nullopt,
                       std::optional<Fecha> salida = std::nullopt,
                       std::optional<std::int64_t> personas = std::nullopt);
-    void form_editar_reserva(std::optional<std::int64_t> reserva_id);
+    // `volver`: the page shown after a save (the reservation list when empty).
+    void form_editar_reserva(std::optional<std::int64_t> reserva_id,
+                             std::function<void()> volver = {});
 
     // Desk actions on one reservation; each applies its gates first and
     // then stops silently without a reservation. `ventana` is closed after
-    // a successful check-in or check-out.
+    // a successful check-in, check-out or no-show; `volver` shows the page to
+    // go back to after a success (the map, or the list after a cancellation
+    // or a no-show, when empty).
     void ver_reserva(std::optional<std::int64_t> reserva_id);
-    void _accion_checkin(std::optional<std::int64_t> reserva_id, QWidget* ventana = nullptr);
-    void _accion_checkout(std::optional<std::int64_t> reserva_id, QWidget* ventana = nullptr);
-    void _accion_cancelar(std::optional<std::int64_t> reserva_id);
+    void _accion_checkin(std::optional<std::int64_t> reserva_id, QWidget* ventana = nullptr,
+                         std::function<void()> volver = {});
+    void _accion_checkout(std::optional<std::int64_t> reserva_id, QWidget* ventana = nullptr,
+                          std::function<void()> volver = {});
+    void _accion_cancelar(std::optional<std::int64_t> reserva_id,
+                          std::function<void()> volver = {});
+    // "MARCAR NO-SHOW" (gates `reservas_no_show`, shift): a RESERVADA stay
+    // whose arrival day has come, after a question that names it and says
+    // that what was paid stays recorded (Enter answers no).
+    void _accion_no_show(std::optional<std::int64_t> reserva_id, QWidget* ventana = nullptr,
+                         std::function<void()> volver = {},
+                         OrigenNoShow origen = OrigenNoShow::mostrador);
     void _abrir_ticket(std::optional<std::int64_t> reserva_id);
 
 private:

@@ -149,6 +149,8 @@ void RecepcionUI::mostrar_reservas() {
          [this, elegida] { _accion_checkout(elegida()); }},
         {"CANCELAR RESERVA", "#7f1d1d", "reservas_cancelar", "cancelarButton",
          [this, elegida] { _accion_cancelar(elegida()); }},
+        {"MARCAR NO-SHOW", "#8a4210", "reservas_no_show", "noShowButton",
+         [this, elegida] { _accion_no_show(elegida()); }},
         {"TICKET COMÚN (NO FISCAL)", "#475569", "ticket", "ticketButton",
          [this, elegida] { _abrir_ticket(elegida()); }},
         {"SOLICITAR FACTURA C", "#466b56", "facturacion_solicitar", "facturaButton",
@@ -189,7 +191,8 @@ void RecepcionUI::mostrar_reservas() {
     columna(area)->addStretch(1);
 }
 
-void RecepcionUI::form_editar_reserva(std::optional<std::int64_t> reserva_id) {
+void RecepcionUI::form_editar_reserva(std::optional<std::int64_t> reserva_id,
+                                      std::function<void()> volver) {
     if (!v_._autorizar("reservas_editar") || !reserva_id)
         return;
     const HotelService hotel;
@@ -269,7 +272,10 @@ void RecepcionUI::form_editar_reserva(std::optional<std::int64_t> reserva_id) {
                 cotizacion_al_editar(*r, hab, a_db(*e), a_db(*s), p.toLongLong()));
             if (ventana)
                 ventana->destroy();
-            nav_.mostrar_reservas();
+            if (volver)
+                volver();
+            else
+                nav_.mostrar_reservas();
         } catch (const std::exception& ex) {
             dialogos().error(ventana, QStringLiteral("Error"), mensaje_error(ex));
         }

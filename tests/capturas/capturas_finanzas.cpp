@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
     ok &= guardar(v, carpeta, "caja_diaria.png");
     v._dialog_movimiento("EGRESO");
     ok &= dialogo("movimientoDialogo", carpeta, "dialogo_movimiento_caja.png");
-    v._dialog_cerrar_caja();
+    // The closing dialog itself (the day's checklist it follows has its own pictures).
+    v.finanzas_ui()._dialog_cerrar_caja(std::nullopt, {});
     // Five pesos short: the difference shows as the count is typed.
     if (auto* d = ventana("cerrarCajaDialogo")) {
         auto* contado = d->findChild<QLineEdit*>("contadoLineEdit");

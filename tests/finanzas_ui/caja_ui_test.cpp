@@ -1,5 +1,6 @@
 #include "finanzas_prueba.h"
 
+#include "cierre_dia/cierre_dia.h"
 #include "copias/copias.h"
 #include "finanzas_ui/finanzas_ui.h"
 #include "operaciones/configuracion.h"
@@ -20,6 +21,13 @@ using pruebas::procesar_eventos;
 
 class CajaUI : public pruebas::FinanzasPrueba {
 protected:
+    // Today's checked copy is taken, so that the day's checklist holds only
+    // what each test leaves open and "CERRAR CAJA" opens the closing itself.
+    void SetUp() override {
+        FinanzasPrueba::SetUp();
+        ASSERT_TRUE(copia_automatica(MotivoCopia::diaria).verificada);
+    }
+
     // Fills the movement dialog and saves it.
     void movimiento(Quendal& v, const char* tipo, const char* importe, const char* metodo,
                     const char* concepto) {
@@ -168,8 +176,10 @@ TEST_F(CajaUI, los_rechazos_del_servicio_se_muestran_y_el_dialogo_conserva_lo_es
     ventana("abrirCajaDialogo")->close();
     procesar_eventos();
 
-    // Closing with a shift open is refused in the "Error" box.
+    // Closing with a shift open is refused in the "Error" box (the open shift
+    // reviewed in the day's checklist lets the closing go on to the refusal).
     Operaciones().abrir_turno("Dueño", duenio_.id);
+    marcar_revisado(ItemCierre::turnos_cajas, duenio_);
     dialogos_.olvidar();
     v.mostrar_caja();
     pulsar(v.area(), "cerrarCajaButton");

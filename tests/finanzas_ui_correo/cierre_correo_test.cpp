@@ -1,5 +1,6 @@
 // The closing dialog and the closings page with a real SMTP relay on
 // 127.0.0.1 and the SMTP password in the credential store.
+#include "copias/copias.h"
 #include "correo_hotel/correo_hotel.h"
 #include "correo_hotel/credenciales_smtp.h"
 #include "correo_hotel/soporte_correo.h"
@@ -54,8 +55,10 @@ protected:
         configurar_destinatarios("dueno@hotel.test");
     }
     // Opens today's box with a fund of 15.000,00, an income of 2.500,00 and an
-    // expense of 800,00, and closes it from the cash page counting 16.695,00.
+    // expense of 800,00, and closes it from the cash page counting 16.695,00
+    // (today's copy taken, the day's checklist has nothing open).
     void cerrar_desde_la_pagina(Quendal& v) {
+        ASSERT_TRUE(copia_automatica(MotivoCopia::diaria).verificada);
         fin_.abrir_caja("15000");
         fin_.registrar_movimiento("INGRESO", "Varios", "Lavandería", "2500", "Efectivo");
         fin_.registrar_movimiento("EGRESO", "Varios", "Gas", "800", "Efectivo");

@@ -1,8 +1,9 @@
 // A whole day at the desk by keyboard only: open the box, book a stay with a
 // companion, check in with a payment in two methods, add a charge at the desk,
-// check out with a balance and close the box with a difference. Every step is
-// a real key event sent to the widget with the focus (no mouse event, no
-// button clicked by the test); questions are answered by the scripted boxes.
+// check out with a balance, go through the day's checklist and close the box
+// with a difference. Every step is a real key event sent to the widget with
+// the focus (no mouse event, no button clicked by the test); questions are
+// answered by the scripted boxes.
 #include "main/teclado_prueba.h"
 #include "soporte/recepcion_prueba.h"
 
@@ -151,9 +152,19 @@ TEST_F(DiaPorTeclado, un_dia_entero_en_el_mostrador_sin_tocar_el_mouse) {
     EXPECT_EQ(hotel_.obtener_reserva(id)->estado, "FINALIZADA");
     EXPECT_EQ(finanzas_.balance_reserva(id).saldo, 15000);
 
-    // 6. The box closes $ 5 short: $ 10.000 + $ 500 expected, $ 10.495 counted.
+    // 6. Closing the box shows the day's checklist first: the $ 150 owed, the
+    // room waiting for its revision and no copy of the day. The copy is
+    // taken now, the other two are marked as reviewed, and the closing goes on.
     ASSERT_NO_FATAL_FAILURE(pulsar_con_enter("cajaButton"));
     ASSERT_NO_FATAL_FAILURE(pulsar_con_enter("cerrarCajaButton"));
+    ASSERT_EQ(v.titulo(), "Cierre del día");
+    ASSERT_EQ(ventana("cerrarCajaDialogo"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(pulsar_con_enter("copiaAhoraButton"));
+    ASSERT_NO_FATAL_FAILURE(pulsar_con_enter("revisadoSaldosButton"));
+    ASSERT_NO_FATAL_FAILURE(pulsar_con_enter("revisadoHabitacionesButton"));
+    ASSERT_NO_FATAL_FAILURE(pulsar_con_enter("cerrarCajaHoyButton"));
+
+    // 7. The box closes $ 5 short: $ 10.000 + $ 500 expected, $ 10.495 counted.
     ASSERT_NE(ventana("cerrarCajaDialogo"), nullptr);
     ASSERT_EQ(foco()->objectName(), "contadoLineEdit");
     teclear("10495");

@@ -1,6 +1,7 @@
 #include "main/quendal.h"
 
 #include "botones_legibles/boton_legible.h"
+#include "copias/copias.h"
 #include "finanzas/finanzas_service.h"
 #include "operaciones/operaciones.h"
 #include "panel_movil/clave_panel.h"
@@ -363,6 +364,9 @@ protected:
 
 TEST_F(CajaDeLaVentana, salir_con_la_caja_de_hoy_abierta_pregunta_y_respeta_cada_respuesta) {
     FinanzasService().abrir_caja("5000");
+    // The day leaves nothing open (today's copy is taken): "SÍ" goes straight
+    // to the closing dialog, without the day's checklist.
+    ASSERT_TRUE(copia_automatica(MotivoCopia::diaria).verificada);
     const Mostrado pregunta{"si_no_cancelar", "Caja del día aún abierta", pregunta_salida()};
 
     configurar_clave("clave del panel 1");
@@ -441,11 +445,14 @@ TEST_F(CajaDeLaVentana, tres_cajas_anteriores_abiertas_recuerdan_la_mas_vieja_a_
     procesar_eventos(50);
     EXPECT_EQ(dialogos_.mostrados(),
               (std::vector<Mostrado>{
-                  {"si_no", "Cierre de caja pendiente",
+                  {"con_opcion", "Cierre de caja pendiente",
                    "La caja del día 15/06/2024 no fue cerrada. ¿Desea cerrarla ahora y generar el "
                    "PDF con todos sus movimientos?\n\nTambién hay 2 caja(s) anterior(es) sin "
                    "cerrar."}}));
     EXPECT_EQ(dialogos_.mostrados().front().padre, &v);
+    // Its third button leads to the day's checklist, which lists those boxes too.
+    EXPECT_EQ(dialogos_.mostrados().front().opcion, "Ver cierre del día");
+    EXPECT_EQ(dialogos_.mostrados().front().predeterminada, Respuesta::si);
     auto* cierre = v.findChild<ToplevelSeguro*>("cerrarCajaDialogo");
     ASSERT_NE(cierre, nullptr);
     EXPECT_EQ(cierre->windowTitle(), "Cerrar caja del 15/06/2024");
@@ -467,9 +474,28 @@ TEST_F(CajaDeLaVentana,
     ASSERT_TRUE(esperar_hasta([&] { return !dialogos_.mostrados().empty(); }, 5000));
     procesar_eventos(50);
     EXPECT_EQ(dialogos_.mostrados(),
-              (std::vector<Mostrado>{{"si_no", "Cierre de caja pendiente",
+              (std::vector<Mostrado>{{"con_opcion", "Cierre de caja pendiente",
                                       "La caja del día 19/06/2024 no fue cerrada. ¿Desea cerrarla "
                                       "ahora y generar el PDF con todos sus movimientos?"}}));
+}
+
+TEST_F(CajaDeLaVentana, el_recordatorio_lleva_al_cierre_del_dia_con_las_cajas_sin_cerrar) {
+    fijar_hoy(dia(2024, 6, 19));
+    FinanzasService().abrir_caja("1000");
+    fijar_hoy(dia(2024, 6, 20));
+    dialogos_.responder(Respuesta::otra);
+    Quendal v(duenio_);
+    ASSERT_TRUE(esperar_hasta([&] { return v.titulo() == "Cierre del día"; }, 5000));
+    EXPECT_EQ(v.findChild<ToplevelSeguro*>("cerrarCajaDialogo"), nullptr);
+    auto* fila = v.area()->findChild<QPushButton*>(
+        QStringLiteral("cerrarCaja%1Button")
+            .arg(FinanzasService().cajas_abiertas_anteriores()[0].id));
+    ASSERT_NE(fila, nullptr) << "the box of the 19th, with its closing";
+    fila->click();
+    procesar_eventos();
+    auto* cierre = v.findChild<ToplevelSeguro*>("cerrarCajaDialogo");
+    ASSERT_NE(cierre, nullptr);
+    EXPECT_EQ(cierre->windowTitle(), "Cerrar caja del 19/06/2024");
 }
 
 // --- The sidebar's foot ---

@@ -5,6 +5,7 @@
 #include "main/teclado_prueba.h"
 #include "soporte/recepcion_prueba.h"
 
+#include "cierre_dia/cierre_dia.h"
 #include "finanzas_ui/finanzas_ui.h"
 #include "operaciones/operaciones.h"
 #include "operaciones_ui/operaciones_ui.h"
@@ -68,7 +69,13 @@ TEST_F(Teclado, cada_ventana_abre_con_el_cursor_en_su_primer_campo_y_lo_tecleado
         // The payments window chooses the payment's amount, not the first field.
         {"pagosReservaDialogo", "cobroLineEdit", "7",
          [llega](Quendal& v) { v.ventana_pagos_reserva(llega); }},
-        {"cerrarCajaDialogo", "contadoLineEdit", "7", [](Quendal& v) { v._dialog_cerrar_caja(); }},
+        // The day's checklist reviewed point by point: the closing opens at once.
+        {"cerrarCajaDialogo", "contadoLineEdit", "7",
+         [this](Quendal& v) {
+             for (ItemCierre i : ITEMS_CIERRE)
+                 marcar_revisado(i, duenio_);
+             v._dialog_cerrar_caja();
+         }},
         {"novedadDialogo", "tipoComboBox", "",
          [&ops, this](Quendal& v) {
              ops.abrir_turno("Ana", duenio_.id);
