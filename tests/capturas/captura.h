@@ -1,6 +1,9 @@
 #pragma once
 // Shared by the screenshot programs: shows a widget, lets it paint, and saves
 // what it shows as a PNG in the given folder.
+#include "ventanas_seguras/toplevel_seguro.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -14,6 +17,14 @@ inline void esperar(int ms) {
     QEventLoop bucle;
     QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
     bucle.exec();
+}
+
+// The secondary window named `nombre` still open, or nullptr.
+inline ToplevelSeguro* ventana(const char* nombre) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nombre && sigue_abierta(w))
+            return qobject_cast<ToplevelSeguro*>(w);
+    return nullptr;
 }
 
 // `ocultar`: hide the widget again after the capture.

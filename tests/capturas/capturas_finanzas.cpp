@@ -31,13 +31,7 @@
 namespace {
 
 using quendal::capturas::guardar;
-
-quendal::ToplevelSeguro* ventana(const char* nombre) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == nombre && quendal::sigue_abierta(w))
-            return qobject_cast<quendal::ToplevelSeguro*>(w);
-    return nullptr;
-}
+using quendal::capturas::ventana;
 
 // Today becomes the given day at `hora`.
 void fijar_dia(int a, unsigned m, unsigned d, int hora = 12, int minuto = 0) {

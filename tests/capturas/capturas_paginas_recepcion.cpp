@@ -25,13 +25,7 @@
 namespace {
 
 using quendal::capturas::guardar;
-
-quendal::ToplevelSeguro* ventana(const char* nombre) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == nombre && quendal::sigue_abierta(w))
-            return qobject_cast<quendal::ToplevelSeguro*>(w);
-    return nullptr;
-}
+using quendal::capturas::ventana;
 
 std::int64_t habitacion(const std::string& numero, const std::string& piso, const char* tipo,
                         std::int64_t capacidad, const std::string& obs = "") {

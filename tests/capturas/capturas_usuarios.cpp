@@ -28,14 +28,8 @@
 namespace {
 
 using quendal::capturas::guardar;
+using quendal::capturas::ventana;
 using namespace std::chrono;
-
-quendal::ToplevelSeguro* ventana(const char* nombre) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == nombre && quendal::sigue_abierta(w))
-            return qobject_cast<quendal::ToplevelSeguro*>(w);
-    return nullptr;
-}
 
 void fijar_momento(const quendal::Fecha& f, int hora) {
     const auto t = system_clock::time_point(sys_days{f} + hours{hora});
