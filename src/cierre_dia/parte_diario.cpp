@@ -18,25 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The closing report's layout: 44 from both edges, the first page 52 below
-// its top edge, further ones 45, a new page below 60, lines 18 apart.
+// The closing report's layout; rows under a heading closer, in a smaller size.
 constexpr double PASO = 18;
-constexpr double PASO_FILA = 14; // the rows under a heading, in a smaller size
-
-FormatoEscritor formato_parte() {
-    FormatoEscritor f;
-    f.x = 44;
-    f.margen_derecho = 44;
-    f.inicio = 52;
-    f.inicio_nueva = 45;
-    f.limite = 60;
-    f.paso_renglon = PASO;
-    return f;
-}
+constexpr double PASO_FILA = 14;
 
 class EscritorParte {
 public:
-    explicit EscritorParte(DocumentoPdf& doc) : e_(doc, formato_parte()) {}
+    explicit EscritorParte(DocumentoPdf& doc) : e_(doc, formato_informe()) {}
 
     void linea(const std::string& texto, bool negrita = false, double tamano = 10) {
         e_.linea(texto, negrita ? Fuente::helvetica_negrita : Fuente::helvetica, tamano, PASO);

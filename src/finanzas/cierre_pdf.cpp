@@ -13,25 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Lines start 44 from the left edge and end 44 from the right one; the
-// first page starts 52 below its top edge, further ones 45; a line that
-// would start below 60 opens a page. Lines are 18 apart whatever their size.
+// Lines are 18 apart whatever their size (the reports' layout).
 constexpr double PASO = 18;
-
-FormatoEscritor formato_cierre() {
-    FormatoEscritor f;
-    f.x = 44;
-    f.margen_derecho = 44;
-    f.inicio = 52;
-    f.inicio_nueva = 45;
-    f.limite = 60;
-    f.paso_renglon = PASO;
-    return f;
-}
 
 class EscritorCierre {
 public:
-    explicit EscritorCierre(DocumentoPdf& doc) : e_(doc, formato_cierre()) {}
+    explicit EscritorCierre(DocumentoPdf& doc) : e_(doc, formato_informe()) {}
 
     void linea(const std::string& texto, bool negrita = false, double tamano = 10) {
         e_.linea(texto, negrita ? Fuente::helvetica_negrita : Fuente::helvetica, tamano, PASO);

@@ -23,6 +23,20 @@ struct FormatoEscritor {
     bool winansi = true;        // WinAnsi; false: Latin-1 with "?" (texto_pdf.h)
 };
 
+// The reports' layout (the closing report, the day sheet): lines from 44 to
+// 44 from the right edge, the first page starting 52 below its top edge and
+// further ones 45, a new page below 60, lines 18 apart.
+inline FormatoEscritor formato_informe() {
+    FormatoEscritor f;
+    f.x = 44;
+    f.margen_derecho = 44;
+    f.inicio = 52;
+    f.inicio_nueva = 45;
+    f.limite = 60;
+    f.paso_renglon = 18;
+    return f;
+}
+
 class EscritorPdf {
 public:
     // The first page is started by the first line written.
