@@ -73,7 +73,8 @@ VentanaInicioSesion::VentanaInicioSesion(QWidget* parent)
     raiz->addWidget(boton);
     raiz->addStretch(1);
 
-    usuario_campo_->setFocus();
+    // The cursor starts in the first field: the owner's name on the first use.
+    (nombre_ ? nombre_ : usuario_campo_)->setFocus();
 }
 
 QLineEdit* VentanaInicioSesion::campo(const QString& etiqueta, const QString& nombre, bool clave) {

@@ -61,7 +61,7 @@ TEST_F(InicioSesion, sin_cuentas_abre_en_primer_uso_con_cuatro_campos) {
     EXPECT_EQ(v.findChildren<QLineEdit*>().size(), 4);
     EXPECT_EQ(campo(v, "claveLineEdit")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(campo(v, "repetirLineEdit")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(v.focusWidget(), campo(v, "usuarioLineEdit"));
+    EXPECT_EQ(v.focusWidget(), campo(v, "nombreLineEdit"));
 }
 
 TEST_F(InicioSesion, con_cualquier_cuenta_aunque_inactiva_abre_el_ingreso_con_dos_campos) {
@@ -74,6 +74,7 @@ TEST_F(InicioSesion, con_cualquier_cuenta_aunque_inactiva_abre_el_ingreso_con_do
     EXPECT_EQ(v.findChild<QPushButton*>("ingresarButton")->text(), "Ingresar");
     EXPECT_EQ(v.findChildren<QLineEdit*>().size(), 2);
     EXPECT_EQ(v.findChild<QLineEdit*>("nombreLineEdit"), nullptr);
+    EXPECT_EQ(v.focusWidget(), campo(v, "usuarioLineEdit"));
 }
 
 TEST_F(InicioSesion, el_primer_uso_rechaza_sin_crear_nada_y_conserva_lo_escrito) {
