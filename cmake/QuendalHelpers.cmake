@@ -6,6 +6,10 @@ function(quendal_warnings target)
     target_compile_options(${target} PRIVATE /W4 /utf-8)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(MINGW AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      # GCC 12 warns on std::string's own operator+ once inlined (its bug 105651).
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
   endif()
 endfunction()
 
@@ -80,6 +84,13 @@ function(quendal_test)
   endif()
   target_link_libraries(${target} PRIVATE ${Q_LIBS} quendal_soporte_tests GTest::gtest GTest::gmock ${gtest_main})
   quendal_warnings(${target})
+  if(QUENDAL_DEPENDENCIAS_WINDOWS)
+    # Windows programs are run whole under Wine by scripts/probar-windows.sh,
+    # which reads their list from pruebas-windows.txt.
+    set_property(GLOBAL APPEND PROPERTY QUENDAL_PRUEBAS_WINDOWS
+                 "${target}=$<TARGET_FILE:${target}>=${CMAKE_CURRENT_BINARY_DIR}")
+    return()
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${Q_LABEL} TIMEOUT ${Q_TIMEOUT}

@@ -690,7 +690,18 @@ Restauracion restaurar_copia(const fs::path& copia, const std::optional<Usuario>
             throw ErrorValidacion("La base está en uso en este momento. Intente de nuevo en "
                                   "unos segundos.");
         cerrar_conexiones_de_lectura(); // an open file cannot be replaced on Windows
-        fs::rename(nuevo, vivo);
+        std::error_code error;
+        bool en_uso = false;
+        if (!plataforma::reemplazar_archivo(nuevo, vivo, error, en_uso)) {
+            if (en_uso)
+                throw ErrorValidacion(con_tecnico(
+                    "La base está abierta en otra ventana de Quendal o en el panel para "
+                    "celular, y Windows no deja reemplazarla mientras tanto. Cierre las otras "
+                    "ventanas de Quendal, detenga el panel y vuelva a restaurar. No se restauró "
+                    "nada.",
+                    plataforma::texto_error_sistema(error.value())));
+            throw fs::filesystem_error("no se pudo reemplazar la base", nuevo, vivo, error);
+        }
     } catch (...) {
         fs::remove(nuevo, ec);
         fs::remove(con_sufijo(nuevo, "-journal"), ec);

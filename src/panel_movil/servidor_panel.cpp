@@ -208,9 +208,9 @@ int enlazar(httplib::Server& servidor, const std::string& bind, int puerto) {
                                         : (servidor.bind_to_port(bind, puerto) ? puerto : -1);
     if (puerto_real < 0) {
         const int codigo = plataforma::ultimo_error_red();
-        throw std::system_error(codigo != 0 ? codigo : EADDRNOTAVAIL, std::system_category(),
-                                "No se pudo abrir el panel en " + bind + ":" +
-                                    std::to_string(puerto));
+        throw std::system_error(
+            codigo != 0 ? codigo : plataforma::ERROR_RED_DIRECCION, plataforma::categoria_sistema(),
+            "No se pudo abrir el panel en " + bind + ":" + std::to_string(puerto));
     }
     return puerto_real;
 }
@@ -226,7 +226,7 @@ std::string crear_servidor(const std::string& bind, int puerto) {
     if (puerto < 0 || puerto > PUERTO_MAXIMO)
         throw ErrorValidacion("El puerto debe ser un número entre 0 y 65535.");
     if (!es_ipv4(bind)) // the panel listens on IPv4 only
-        throw std::system_error(EAFNOSUPPORT, std::system_category(),
+        throw std::system_error(plataforma::ERROR_RED_FAMILIA, plataforma::categoria_sistema(),
                                 "No se pudo abrir el panel en " + bind);
 
     auto servidor = std::make_shared<ServidorHttp>();

@@ -1,5 +1,6 @@
 #include "plataforma/plataforma.h"
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -7,7 +8,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <winsock2.h>
+#include <winsock2.h> // before windows.h
 
 #include <shellapi.h> // after windows.h
 #else
@@ -57,10 +58,39 @@ std::tm hora_local(std::time_t instante) {
     return resultado;
 }
 
+#ifdef _WIN32
+namespace {
+
+std::wstring ancho(const std::string& utf8) {
+    if (utf8.empty())
+        return {};
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring r(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), r.data(), n);
+    return r;
+}
+
+std::string utf8(const wchar_t* texto, int largo) {
+    if (largo <= 0)
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, texto, largo, nullptr, 0, nullptr, nullptr);
+    std::string r(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, texto, largo, r.data(), n, nullptr, nullptr);
+    return r;
+}
+
+} // namespace
+#endif
+
 void nombrar_hilo(const std::string& nombre) {
 #ifdef _WIN32
-    std::wstring ancho(nombre.begin(), nombre.end());
-    SetThreadDescription(GetCurrentThread(), ancho.c_str());
+    // Windows 10 (1607) and later; looked up so that the program starts on any Windows.
+    using Funcion = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    static const auto describir = reinterpret_cast<Funcion>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+    if (describir)
+        describir(GetCurrentThread(), ancho(nombre).c_str());
 #else
     // Linux limits thread names to 15 bytes.
     pthread_setname_np(pthread_self(), nombre.substr(0, 15).c_str());
@@ -68,8 +98,74 @@ void nombrar_hilo(const std::string& nombre) {
 }
 
 std::string texto_error_sistema(int codigo) {
+#ifdef _WIN32
+    // In the system's language and as UTF-8 (the narrow text would be in the ANSI code page).
+    wchar_t* texto = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(codigo), 0, reinterpret_cast<LPWSTR>(&texto), 0, nullptr);
+    std::string r = utf8(texto, static_cast<int>(n));
+    LocalFree(texto);
+    while (!r.empty() &&
+           (r.back() == '\n' || r.back() == '\r' || r.back() == ' ' || r.back() == '.'))
+        r.pop_back();
+    return r.empty() ? "error " + std::to_string(codigo) : r;
+#else
     return std::system_category().message(codigo);
+#endif
 }
+
+namespace {
+
+class CategoriaSistema : public std::error_category {
+public:
+    const char* name() const noexcept override { return "sistema"; }
+    std::string message(int codigo) const override { return texto_error_sistema(codigo); }
+    std::error_condition default_error_condition(int codigo) const noexcept override {
+#ifdef _WIN32
+        switch (codigo) {
+        case WSAEADDRINUSE:
+            return std::errc::address_in_use;
+        case WSAEADDRNOTAVAIL:
+            return std::errc::address_not_available;
+        case WSAEAFNOSUPPORT:
+            return std::errc::address_family_not_supported;
+        case WSAEACCES:
+            return std::errc::permission_denied;
+        case WSAECONNRESET:
+            return std::errc::connection_reset;
+        case WSAECONNREFUSED:
+            return std::errc::connection_refused;
+        case WSAEWOULDBLOCK:
+            return std::errc::operation_would_block;
+        case WSAEMFILE:
+            return std::errc::too_many_files_open;
+        case WSAENOBUFS:
+            return std::errc::no_buffer_space;
+        default:
+            break;
+        }
+#endif
+        return std::system_category().default_error_condition(codigo);
+    }
+};
+
+} // namespace
+
+const std::error_category& categoria_sistema() {
+    static const CategoriaSistema categoria;
+    return categoria;
+}
+
+#ifdef _WIN32
+const int ERROR_RED_EN_USO = WSAEADDRINUSE;
+const int ERROR_RED_DIRECCION = WSAEADDRNOTAVAIL;
+const int ERROR_RED_FAMILIA = WSAEAFNOSUPPORT;
+#else
+const int ERROR_RED_EN_USO = EADDRINUSE;
+const int ERROR_RED_DIRECCION = EADDRNOTAVAIL;
+const int ERROR_RED_FAMILIA = EAFNOSUPPORT;
+#endif
 
 int ultimo_error_red() {
 #ifdef _WIN32
@@ -260,6 +356,32 @@ bool volcar_archivo(const std::filesystem::path& ruta) {
     const bool hecho = ::fsync(fd) == 0;
     ::close(fd);
     return hecho;
+#endif
+}
+
+bool reemplazar_archivo(const std::filesystem::path& nuevo, const std::filesystem::path& destino,
+                        std::error_code& error, bool& en_uso, std::chrono::milliseconds paciencia) {
+    en_uso = false;
+#ifdef _WIN32
+    const auto limite = std::chrono::steady_clock::now() + paciencia;
+    for (;;) {
+        if (MoveFileExW(nuevo.c_str(), destino.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            error.clear();
+            return true;
+        }
+        const DWORD codigo = GetLastError();
+        error = std::error_code(static_cast<int>(codigo), std::system_category());
+        en_uso = codigo == ERROR_ACCESS_DENIED || codigo == ERROR_SHARING_VIOLATION ||
+                 codigo == ERROR_LOCK_VIOLATION;
+        if (!en_uso || std::chrono::steady_clock::now() >= limite)
+            return false;
+        Sleep(50);
+    }
+#else
+    (void)paciencia; // a rename over an open file is allowed
+    std::filesystem::rename(nuevo, destino, error);
+    return !error;
 #endif
 }
 

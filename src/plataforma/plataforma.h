@@ -1,11 +1,13 @@
 #pragma once
 // Thin layer over the operating system: everything that differs between
 // Linux and Windows lives behind these functions.
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace quendal::plataforma {
 
@@ -23,6 +25,18 @@ std::string texto_error_sistema(int codigo);
 
 // Error number of the last failed socket call of this thread.
 int ultimo_error_red();
+
+// The category of the system's error numbers (errno on Linux, Windows's and
+// Winsock's codes on Windows): its messages are texto_error_sistema(), and
+// its codes compare equal to the portable std::errc values (a Winsock
+// WSAEADDRINUSE is std::errc::address_in_use).
+const std::error_category& categoria_sistema();
+
+// The system's codes for an address already in use, an address that is not
+// on this machine, and an address family it does not offer.
+extern const int ERROR_RED_EN_USO;
+extern const int ERROR_RED_DIRECCION;
+extern const int ERROR_RED_FAMILIA;
 
 // Options of a listening socket: the address may be reused after a close, but
 // never shared with another listener on the same port.
@@ -77,6 +91,15 @@ bool proceso_vivo(unsigned long id);
 
 // Writes a file's contents through to the disk; false when it cannot.
 bool volcar_archivo(const std::filesystem::path& ruta);
+
+// Puts `nuevo` in the place of `destino` in one step (a rename over it). On
+// Windows a file another handle holds open cannot be replaced: the replace is
+// tried again for up to `paciencia` while such a handle may close, and then
+// fails with `en_uso` true. False, with the system's error in `error`, when
+// it could not be done.
+bool reemplazar_archivo(const std::filesystem::path& nuevo, const std::filesystem::path& destino,
+                        std::error_code& error, bool& en_uso,
+                        std::chrono::milliseconds paciencia = std::chrono::seconds(2));
 
 // Keeps memory the program has freed for its next use instead of handing it
 // back to the system at once: every database block allocates and frees its

@@ -6,6 +6,7 @@
 #include "arranque/arranque.h"
 #include "copias/copias.h"
 #include "database/database.h"
+#include "plataforma/plataforma.h"
 #include "utils/fechas.h"
 
 #include <atomic>
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
         return system_clock::time_point(sys_days{year{2024} / 1 / 1} + days{dia.load()} +
                                         hours{12});
     });
-    quendal::preparar_programa(argv[1]);
+    quendal::preparar_programa(quendal::plataforma::argumento_como_ruta(argc, argv, 1));
     quendal::preparar_tablas();
     std::cout << "listo" << std::endl; // from here on it only writes rows and copies
     for (;;) {

@@ -8,6 +8,7 @@
 #include "seguridad/usuarios.h"
 #include "soporte/archivo.h"
 #include "soporte/base_temporal.h"
+#include "soporte/proceso_hijo.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 
@@ -15,14 +16,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quendal;
 namespace fs = std::filesystem;
@@ -509,23 +508,17 @@ TEST_F(Copias, las_tablas_que_se_revisan_son_las_de_una_base_nueva) {
 // A process that runs until the object goes.
 class OtroProceso {
 public:
-    OtroProceso() : pid_(fork()) {
-        if (pid_ == 0) {
-            pause();
-            _exit(0);
-        }
+    OtroProceso() : proceso_(pruebas::programa_ayudante("esperar_sin_fin"), {}) {
+        proceso_.esperar_salida(std::chrono::seconds(30));
     }
-    ~OtroProceso() {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    unsigned long id() const { return static_cast<unsigned long>(pid_); }
+    unsigned long id() const { return proceso_.id(); }
 
 private:
-    pid_t pid_;
+    pruebas::ProcesoHijo proceso_;
 };
 
-// An identifier no process can have (above Linux's largest, 2^22).
+// An identifier no process can have (above Linux's largest, 2^22; Windows
+// gives multiples of 4).
 constexpr const char* PROCESO_TERMINADO = "4999999";
 
 TEST_F(Copias, la_segunda_carpeta_conserva_los_archivos_del_duenio_y_solo_pierde_restos_propios) {
@@ -646,6 +639,9 @@ TEST_F(Copias, los_avisos_de_la_segunda_carpeta_dicen_en_castellano_que_paso_y_q
         std::string aviso;
     };
     const Caso casos[] = {
+#ifndef _WIN32
+        // Linux's permissions (on Windows a read-only attribute does not stop
+        // new files in a folder, and Wine keeps no access lists).
         {"carpeta sin permiso de escritura",
          [&] {
              fs::permissions(usb.ruta(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -657,6 +653,7 @@ TEST_F(Copias, los_avisos_de_la_segunda_carpeta_dicen_en_castellano_que_paso_y_q
          inicio + "No se pudo crear el archivo de la copia allí: revise que el pendrive siga "
                   "conectado y que se pueda escribir en esa carpeta. La copia quedó igual en "
                   "backups.\n\nDetalle técnico: unable to open database file"},
+#endif
         {"pendrive lleno",
          [&] {
              DiscoLleno lleno(usb.ruta());
@@ -712,11 +709,31 @@ TEST_F(Copias, un_cambio_que_se_cruza_con_una_restauracion_lo_dice_en_castellano
     const ResultadoCopia r = copia_automatica(MotivoCopia::cierre);
     ASSERT_TRUE(r.ruta && r.verificada);
     // A connection opened before the restore (another window, the panel).
-    ClosingConnection abierta(DB_PATH());
-    abierta.consultar("SELECT COUNT(*) FROM huespedes");
+    std::optional<ClosingConnection> abierta(std::in_place, DB_PATH());
+    abierta->consultar("SELECT COUNT(*) FROM huespedes");
+#ifdef _WIN32
+    // Windows does not let a file another connection holds be replaced: the
+    // restore is refused, says why, and leaves the live file as it was.
+    agregar_huesped("Durante");
+    try {
+        restaurar_copia(*r.ruta, duenio_);
+        ADD_FAILURE() << "restaurada con otra conexión abierta";
+    } catch (const ErrorValidacion& e) {
+        const std::string texto = e.what();
+        EXPECT_TRUE(texto.starts_with(
+            "La base está abierta en otra ventana de Quendal o en el panel para celular, y "
+            "Windows no deja reemplazarla mientras tanto. Cierre las otras ventanas de Quendal, "
+            "detenga el panel y vuelva a restaurar. No se restauró nada.\n\nDetalle técnico: "))
+            << texto;
+    }
+    EXPECT_EQ(huespedes_en(DB_PATH()), (std::vector<std::string>{"Antes", "Durante"}));
+    abierta.reset(); // the other window closes
+    restaurar_copia(*r.ruta, duenio_);
+    EXPECT_EQ(huespedes_en(DB_PATH()), std::vector<std::string>{"Antes"});
+#else
     restaurar_copia(*r.ruta, duenio_);
     try {
-        abierta.ejecutar("INSERT INTO huespedes (nombre, apellido) VALUES ('Tarde', 'Prueba')");
+        abierta->ejecutar("INSERT INTO huespedes (nombre, apellido) VALUES ('Tarde', 'Prueba')");
         ADD_FAILURE() << "escrito";
     } catch (const ErrorBaseDatos& e) {
         EXPECT_EQ(e.codigo(), SQLITE_READONLY_DBMOVED);
@@ -727,6 +744,7 @@ TEST_F(Copias, un_cambio_que_se_cruza_con_una_restauracion_lo_dice_en_castellano
                       std::string(e.what()));
     }
     EXPECT_EQ(huespedes_en(DB_PATH()), std::vector<std::string>{"Antes"});
+#endif
 }
 
 } // namespace

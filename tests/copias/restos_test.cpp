@@ -1,7 +1,6 @@
 // What restores and start-up upgrades cut short leave behind: the next start
 // removes the program's own leftovers, and an upgrade tried again and again
 // keeps one copy of the file before it.
-#ifndef _WIN32
 #include "arranque/arranque.h"
 #include "copias/copias.h"
 #include "database/copia_base.h"
@@ -14,12 +13,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <set>
+#ifndef _WIN32
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace quendal;
 namespace fs = std::filesystem;
@@ -27,6 +28,13 @@ using namespace std::chrono;
 
 namespace {
 
+#ifdef _WIN32
+// These tests cut the program short by running part of a test in a copy of
+// the test's own process (fork) that kills itself midway.
+constexpr const char* SIN_FORK = "corta la operación en una copia del proceso de la prueba "
+                                 "(fork), que Windows no tiene; la muerte a mitad de una copia "
+                                 "en Windows la prueba CopiasInterrumpidas";
+#else
 // Runs `f` in a child process, which is killed at the point where `f` kills
 // it; true when it died by SIGKILL.
 bool morir_en(const std::function<void()>& f) {
@@ -43,15 +51,16 @@ bool morir_en(const std::function<void()>& f) {
     waitpid(pid, &estado, 0);
     return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
 }
+#endif
 
-std::set<std::string> nombres_en(const fs::path& carpeta) {
+[[maybe_unused]] std::set<std::string> nombres_en(const fs::path& carpeta) {
     std::set<std::string> r;
     for (const auto& e : fs::directory_iterator(carpeta))
         r.insert(e.path().filename().string());
     return r;
 }
 
-void fijar_minuto(int minuto) {
+[[maybe_unused]] void fijar_minuto(int minuto) {
     const auto t =
         system_clock::time_point(sys_days{year{2024} / 1 / 1} + hours{12} + minutes{minuto});
     fijar_reloj([t] { return t; });
@@ -67,8 +76,9 @@ protected:
 };
 
 // An identifier no process can have (above Linux's largest, 2^22).
-const std::string TERMINADO = "4999999";
+[[maybe_unused]] const std::string TERMINADO = "4999999";
 
+#ifndef _WIN32
 // A process that runs until the object goes.
 class OtroProceso {
 public:
@@ -87,8 +97,12 @@ public:
 private:
     pid_t pid_;
 };
+#endif
 
 TEST_F(Restos, las_restauraciones_cortadas_no_dejan_restos_despues_del_arranque) {
+#ifdef _WIN32
+    GTEST_SKIP() << SIN_FORK;
+#else
     fijar_minuto(0);
     const auto id = crear_usuario("duenio", "Dueña", "clave-segura-1", ROL_ADMIN);
     const Usuario duenio{id, "duenio", "Dueña", ROL_ADMIN};
@@ -154,8 +168,10 @@ TEST_F(Restos, las_restauraciones_cortadas_no_dejan_restos_despues_del_arranque)
     // nothing of the first copy was lost.
     for (const std::string& n : backups_antes)
         EXPECT_TRUE(fs::exists(BACKUP_DIR() / n)) << n;
+#endif
 }
 
+#ifndef _WIN32
 // Kills the process at the commit of the first change that adds a column:
 // a start-up upgrade cut short in its structural change.
 int matar_al_agregar_columna(sqlite3* db, char**, const sqlite3_api_routines*) {
@@ -191,7 +207,12 @@ std::vector<fs::path> copias_antes_de_finanzas() {
     return r;
 }
 
+#endif
+
 TEST_F(Restos, una_actualizacion_cortada_varias_veces_deja_una_sola_copia_previa) {
+#ifdef _WIN32
+    GTEST_SKIP() << SIN_FORK;
+#else
     // A file of a release before the finance tables, with some weight.
     pruebas::CarpetaTemporal vieja;
     preparar_programa(vieja.ruta());
@@ -226,7 +247,7 @@ TEST_F(Restos, una_actualizacion_cortada_varias_veces_deja_una_sola_copia_previa
     for (const std::string& n : nombres_en(BACKUP_DIR()))
         EXPECT_EQ(n.find(".parcial"), std::string::npos) << n;
     EXPECT_EQ(nombres_en(DATA_DIR()), std::set<std::string>{"hotel.db"});
+#endif
 }
 
 } // namespace
-#endif

@@ -571,6 +571,14 @@ TEST_F(BaseDatos, un_archivo_reemplazado_se_lee_con_una_conexion_nueva) {
         ClosingConnection c(otra);
         c.ejecutar("UPDATE habitaciones SET numero = '201'");
     }
+#ifdef _WIN32
+    // Windows refuses to replace a file a connection holds open: a restore
+    // closes the kept connections first, and so does this.
+    std::error_code ec;
+    fs::rename(otra, DB_PATH(), ec);
+    EXPECT_TRUE(ec) << "an open database file was replaced";
+    cerrar_conexiones_de_lectura();
+#endif
     fs::rename(otra, DB_PATH());
     EXPECT_EQ(numeros(), std::vector<std::string>{"201"});
     EXPECT_FALSE(marca_y_dice_si_estaba()) << "the old file's connection is not reused";

@@ -1,10 +1,18 @@
 #include "cliente_http.h"
 
+#include "plataforma/plataforma.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -15,6 +23,54 @@ namespace quendal::pruebas {
 
 namespace {
 
+#ifdef _WIN32
+using Descriptor = SOCKET;
+constexpr int SIN_SENAL = 0;
+// Winsock is started once for the test program (the panel starts it too).
+Descriptor abrir_socket() {
+    static const bool iniciado = [] {
+        WSADATA datos;
+        return WSAStartup(MAKEWORD(2, 2), &datos) == 0;
+    }();
+    return iniciado ? ::socket(AF_INET, SOCK_STREAM, 0) : INVALID_SOCKET;
+}
+bool valido(Descriptor d) {
+    return d != INVALID_SOCKET;
+}
+void cerrar(Descriptor d) {
+    ::closesocket(d);
+}
+#else
+using Descriptor = int;
+constexpr int SIN_SENAL = MSG_NOSIGNAL;
+Descriptor abrir_socket() {
+    return ::socket(AF_INET, SOCK_STREAM, 0);
+}
+bool valido(Descriptor d) {
+    return d >= 0;
+}
+void cerrar(Descriptor d) {
+    ::close(d);
+}
+#endif
+
+Descriptor descriptor(std::intptr_t fd) {
+    return static_cast<Descriptor>(fd);
+}
+
+// The last socket error as text.
+std::string error_red() {
+    return plataforma::texto_error_sistema(plataforma::ultimo_error_red());
+}
+
+bool conexion_reiniciada() {
+#ifdef _WIN32
+    return WSAGetLastError() == WSAECONNRESET;
+#else
+    return errno == ECONNRESET;
+#endif
+}
+
 std::string minusculas(std::string t) {
     for (char& c : t)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -23,17 +79,17 @@ std::string minusculas(std::string t) {
 
 class Socket {
 public:
-    Socket() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        if (fd_ < 0)
+    Socket() : fd_(abrir_socket()) {
+        if (!valido(fd_))
             throw std::runtime_error("socket");
     }
-    ~Socket() { ::close(fd_); }
+    ~Socket() { cerrar(fd_); }
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
+    Descriptor fd() const { return fd_; }
 
 private:
-    int fd_;
+    Descriptor fd_;
 };
 
 sockaddr_in direccion(const std::string& ip, int puerto) {
@@ -45,10 +101,28 @@ sockaddr_in direccion(const std::string& ip, int puerto) {
     return a;
 }
 
-void fijar_espera_lectura(int fd, std::chrono::milliseconds plazo) {
+void fijar_espera(Descriptor fd, int opcion, std::chrono::milliseconds plazo) {
+#ifdef _WIN32
+    const DWORD ms = static_cast<DWORD>(plazo.count());
+    setsockopt(fd, SOL_SOCKET, opcion, reinterpret_cast<const char*>(&ms), sizeof(ms));
+#else
     timeval tv{static_cast<time_t>(plazo.count() / 1000),
                static_cast<suseconds_t>(plazo.count() % 1000 * 1000)};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    setsockopt(fd, SOL_SOCKET, opcion, &tv, sizeof(tv));
+#endif
+}
+
+void fijar_espera_lectura(Descriptor fd, std::chrono::milliseconds plazo) {
+    fijar_espera(fd, SO_RCVTIMEO, plazo);
+}
+
+void fijar_espera_escritura(Descriptor fd, std::chrono::milliseconds plazo) {
+    fijar_espera(fd, SO_SNDTIMEO, plazo);
+}
+
+// Reads what has arrived (waiting as the socket's read time allows).
+std::ptrdiff_t leer(Descriptor fd, char* destino, std::size_t n) {
+    return ::recv(fd, destino, static_cast<int>(n), 0);
 }
 
 } // namespace
@@ -134,19 +208,18 @@ ClienteHttp::ClienteHttp(int puerto, std::string origen)
 
 RespuestaHttp ClienteHttp::crudo(const std::string& peticion) const {
     Socket s;
-    timeval espera{10, 0};
-    setsockopt(s.fd(), SOL_SOCKET, SO_RCVTIMEO, &espera, sizeof(espera));
-    setsockopt(s.fd(), SOL_SOCKET, SO_SNDTIMEO, &espera, sizeof(espera));
+    fijar_espera_lectura(s.fd(), std::chrono::seconds(10));
+    fijar_espera_escritura(s.fd(), std::chrono::seconds(10));
     const sockaddr_in local = direccion(origen_, 0);
     if (::bind(s.fd(), reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0)
-        throw std::runtime_error("bind " + origen_ + ": " + std::strerror(errno));
+        throw std::runtime_error("bind " + origen_ + ": " + error_red());
     const sockaddr_in destino = direccion("127.0.0.1", puerto_);
     if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&destino), sizeof(destino)) != 0)
-        throw std::runtime_error(std::string("connect: ") + std::strerror(errno));
+        throw std::runtime_error(std::string("connect: ") + error_red());
     std::size_t enviado = 0;
     while (enviado < peticion.size()) {
-        const ssize_t n =
-            ::send(s.fd(), peticion.data() + enviado, peticion.size() - enviado, MSG_NOSIGNAL);
+        const std::ptrdiff_t n = ::send(s.fd(), peticion.data() + enviado,
+                                        static_cast<int>(peticion.size() - enviado), SIN_SENAL);
         if (n <= 0)
             break; // the server may answer and close before reading everything
         enviado += static_cast<std::size_t>(n);
@@ -154,7 +227,7 @@ RespuestaHttp ClienteHttp::crudo(const std::string& peticion) const {
     std::string recibido;
     char buffer[8192];
     for (;;) {
-        const ssize_t n = ::recv(s.fd(), buffer, sizeof(buffer), 0);
+        const std::ptrdiff_t n = leer(s.fd(), buffer, sizeof(buffer));
         if (n <= 0)
             break;
         recibido.append(buffer, static_cast<std::size_t>(n));
@@ -182,50 +255,55 @@ RespuestaHttp ClienteHttp::post(const std::string& ruta, const std::string& cuer
 }
 
 ConexionCruda::ConexionCruda(int puerto, const std::string& origen)
-    : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    if (fd_ < 0)
+    : fd_(static_cast<std::intptr_t>(abrir_socket())) {
+    if (!valido(descriptor(fd_)))
         return;
     const sockaddr_in local = direccion(origen, 0);
     const sockaddr_in destino = direccion("127.0.0.1", puerto);
-    conectada_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) == 0 &&
-                 ::connect(fd_, reinterpret_cast<const sockaddr*>(&destino), sizeof(destino)) == 0;
+    const Descriptor fd = descriptor(fd_);
+    conectada_ = ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) == 0 &&
+                 ::connect(fd, reinterpret_cast<const sockaddr*>(&destino), sizeof(destino)) == 0;
 }
 
 ConexionCruda::~ConexionCruda() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (valido(descriptor(fd_)))
+        cerrar(descriptor(fd_));
 }
 
 bool ConexionCruda::enviar(const std::string& datos) const {
-    return ::send(fd_, datos.data(), datos.size(), MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(datos.size());
+    return ::send(descriptor(fd_), datos.data(), static_cast<int>(datos.size()), SIN_SENAL) ==
+           static_cast<std::ptrdiff_t>(datos.size());
 }
 
 bool ConexionCruda::abierta() const {
-    char byte;
-    const ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    // Nothing to read without waiting: the panel has neither sent nor closed.
+    const Descriptor fd = descriptor(fd_);
+    fd_set legibles;
+    FD_ZERO(&legibles);
+    FD_SET(fd, &legibles);
+    timeval ya{0, 0};
+    return ::select(static_cast<int>(fd) + 1, &legibles, nullptr, nullptr, &ya) == 0;
 }
 
 bool ConexionCruda::cerrada_por_el_panel(std::chrono::milliseconds plazo) const {
-    fijar_espera_lectura(fd_, plazo);
+    fijar_espera_lectura(descriptor(fd_), plazo);
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+        const std::ptrdiff_t n = leer(descriptor(fd_), buffer, sizeof(buffer));
         if (n == 0)
             return true;
         if (n < 0)
-            return errno == ECONNRESET;
+            return conexion_reiniciada();
     }
 }
 
 std::string ConexionCruda::recibir_hasta(const std::string& texto,
                                          std::chrono::milliseconds plazo) const {
-    fijar_espera_lectura(fd_, plazo);
+    fijar_espera_lectura(descriptor(fd_), plazo);
     std::string recibido;
     char buffer[4096];
     while (recibido.find(texto) == std::string::npos) {
-        const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+        const std::ptrdiff_t n = leer(descriptor(fd_), buffer, sizeof(buffer));
         if (n <= 0)
             break;
         recibido.append(buffer, static_cast<std::size_t>(n));
@@ -234,11 +312,11 @@ std::string ConexionCruda::recibir_hasta(const std::string& texto,
 }
 
 RespuestaHttp ConexionCruda::respuesta(std::chrono::milliseconds plazo) const {
-    fijar_espera_lectura(fd_, plazo);
+    fijar_espera_lectura(descriptor(fd_), plazo);
     std::string recibido;
     char buffer[8192];
     for (;;) {
-        const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+        const std::ptrdiff_t n = leer(descriptor(fd_), buffer, sizeof(buffer));
         if (n <= 0)
             break;
         recibido.append(buffer, static_cast<std::size_t>(n));

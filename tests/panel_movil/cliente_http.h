@@ -2,6 +2,7 @@
 // Test client: one raw HTTP/1.1 request per connection, from a chosen local
 // address of the loopback range, so tests see exactly what the panel sends.
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,7 +64,7 @@ public:
     RespuestaHttp respuesta(std::chrono::milliseconds plazo) const;
 
 private:
-    int fd_;
+    std::intptr_t fd_; // the system's socket
     bool conectada_ = false;
 };
 

@@ -2,15 +2,17 @@
 #include "panel_en_marcha.h"
 #include "panel_movil/clave_panel.h"
 #include "panel_movil/servidor_panel.h"
+#include "plataforma/plataforma.h"
 #include "utils/errores.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include <tlhelp32.h> // after windows.h
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -96,7 +98,11 @@ TEST_F(ArranquePanel, un_puerto_ocupado_falla_con_el_error_del_sistema) {
         detener_servidor();
         FAIL() << "el panel compartió el puerto " << puerto;
     } catch (const std::system_error& e) {
-        EXPECT_EQ(e.code().value(), EADDRINUSE) << e.what();
+        EXPECT_EQ(e.code(), std::errc::address_in_use) << e.what();
+        // The system's own sentence follows ours (Winsock's codes included).
+        EXPECT_EQ(std::string(e.what()),
+                  "No se pudo abrir el panel en 127.0.0.1:" + std::to_string(puerto) + ": " +
+                      plataforma::texto_error_sistema(plataforma::ERROR_RED_EN_USO));
     }
     EXPECT_FALSE(servidor_iniciado());
     otro.stop();
@@ -152,22 +158,47 @@ TEST_F(ServidorPanel, detener_libera_el_puerto_y_olvida_las_sesiones) {
 // connections in advance) does not hold the desktop for long when it stops
 // the panel.
 TEST_F(ServidorPanel, detener_no_espera_indefinidamente_a_una_conexion_inactiva) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(s, 0);
-    sockaddr_in destino{};
-    destino.sin_family = AF_INET;
-    destino.sin_port = htons(static_cast<uint16_t>(puerto_));
-    inet_pton(AF_INET, "127.0.0.1", &destino.sin_addr);
-    ASSERT_EQ(::connect(s, reinterpret_cast<const sockaddr*>(&destino), sizeof(destino)), 0);
+    const pruebas::ConexionCruda inactiva(puerto_);
+    ASSERT_TRUE(inactiva.conectada());
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // accepted meanwhile
     const auto antes = std::chrono::steady_clock::now();
     detener_servidor();
     EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(8));
     EXPECT_FALSE(servidor_iniciado());
-    ::close(s);
 }
 
-#ifdef __linux__
+#ifdef _WIN32
+// The descriptions of this process's threads (Windows 10 1607 and later).
+bool hay_hilo(const std::string& nombre) {
+    using Funcion = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+    static const auto descripcion = reinterpret_cast<Funcion>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+    if (!descripcion)
+        return false;
+    const HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 hilo{};
+    hilo.dwSize = sizeof(hilo);
+    bool hay = false;
+    for (BOOL sigue = Thread32First(foto, &hilo); sigue && !hay;
+         sigue = Thread32Next(foto, &hilo)) {
+        if (hilo.th32OwnerProcessID != GetCurrentProcessId())
+            continue;
+        const HANDLE h = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, hilo.th32ThreadID);
+        if (!h)
+            continue;
+        PWSTR texto = nullptr;
+        if (SUCCEEDED(descripcion(h, &texto)) && texto) {
+            hay = std::filesystem::path(texto).u8string() ==
+                  std::u8string(nombre.begin(), nombre.end());
+            LocalFree(texto);
+        }
+        CloseHandle(h);
+    }
+    CloseHandle(foto);
+    return hay;
+}
+constexpr std::size_t LARGO_NOMBRE_HILO = std::string::npos;
+#else
 bool hay_hilo(const std::string& nombre) {
     for (const auto& tarea : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(tarea.path() / "comm");
@@ -178,6 +209,8 @@ bool hay_hilo(const std::string& nombre) {
     }
     return false;
 }
+constexpr std::size_t LARGO_NOMBRE_HILO = 15; // Linux's limit
+#endif
 
 // The thread names itself as it starts: look for up to two seconds.
 bool aparece_hilo(const std::string& nombre) {
@@ -190,7 +223,7 @@ bool aparece_hilo(const std::string& nombre) {
 }
 
 TEST_F(ServidorPanel, el_bucle_corre_en_un_hilo_con_nombre_propio_que_termina_al_detener) {
-    const std::string nombre = std::string(NOMBRE_HILO_PANEL).substr(0, 15); // Linux limit
+    const std::string nombre = std::string(NOMBRE_HILO_PANEL).substr(0, LARGO_NOMBRE_HILO);
     EXPECT_TRUE(aparece_hilo(nombre));
     detener_servidor();
     // A serving thread bears the loop's name from its creation until it names
@@ -203,7 +236,6 @@ TEST_F(ServidorPanel, el_bucle_corre_en_un_hilo_con_nombre_propio_que_termina_al
     }
     EXPECT_FALSE(sigue);
 }
-#endif
 
 // --- Login, throttling and sessions ---
 

@@ -1,5 +1,6 @@
 #include "rutas/rutas.h"
 #include "soporte/base_temporal.h"
+#include "utils/texto.h"
 
 #include <gtest/gtest.h>
 
@@ -93,19 +94,30 @@ TEST(PrepararCarpetas, la_causa_se_describe_en_castellano_sin_el_texto_de_la_bib
         {tmp.ruta() / "archivo" / "Quendal",
          "Hay un archivo donde debería estar la carpeta " +
              (tmp.ruta() / "archivo" / "Quendal" / "data").string() + "."},
+#ifdef _WIN32
+        // A folder under a file's name: Windows's own path syntax.
+        {tmp.ruta() / "archivo" / fs::path(u8"Martín Ñandú"),
+         "Hay un archivo donde debería estar la carpeta " + ruta_utf8(tmp.ruta() / "archivo") +
+             "\\Martín Ñandú\\data."},
+#else
+        // Linux's permissions and its kernel's folders (Windows has neither:
+        // a read-only attribute does not stop new files in a folder).
         {solo_lectura,
          "No hay permiso para escribir en la carpeta " + (solo_lectura / "data").string() + "."},
         {"/proc/quendal_no_existe",
          "La ruta de la carpeta /proc/quendal_no_existe/data no existe."},
         {"/sys/quendal_prueba",
          "No hay permiso para escribir en la carpeta /sys/quendal_prueba/data."},
+#endif
     };
     for (const Caso& c : casos) {
         std::string causa;
         pruebas::sin_privilegios([&] { causa = causa_mostrada(c.base); });
-        EXPECT_EQ(causa, c.esperado) << c.base;
+        EXPECT_EQ(causa, c.esperado) << ruta_utf8(c.base);
     }
+#ifndef _WIN32
     EXPECT_FALSE(fs::exists(solo_lectura / "data"));
+#endif
 }
 
 TEST(PrepararCarpetas, disco_lleno_y_otras_causas_del_sistema_tienen_su_frase) {
@@ -135,7 +147,11 @@ TEST(CarpetaPrograma, es_la_carpeta_del_ejecutable_y_no_la_de_trabajo) {
     const fs::path carpeta = carpeta_programa();
     fs::current_path(antes);
     EXPECT_TRUE(carpeta.is_absolute());
+#ifdef _WIN32
+    EXPECT_TRUE(fs::exists(carpeta / "test_rutas.exe"));
+#else
     EXPECT_TRUE(fs::exists(carpeta / "test_rutas"));
+#endif
 }
 
 } // namespace

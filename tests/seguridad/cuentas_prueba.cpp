@@ -1,6 +1,7 @@
 #include "cuentas_prueba.h"
 
 #include "arranque/arranque.h"
+#include "database/database.h"
 #include "rutas/rutas.h"
 #include "seguridad/usuarios.h"
 
@@ -49,8 +50,11 @@ const Plantilla& plantilla() {
 void ConCuentas::SetUp() {
     const Plantilla& p = plantilla();
     BaseTemporal::SetUp();
-    fs::copy_file(p.carpeta.ruta() / "data" / "hotel.db", DB_PATH(),
-                  fs::copy_options::overwrite_existing);
+    // The template's file in place of the fresh one (closed first: Windows
+    // neither removes an open file nor overwrites with copy_file reliably).
+    cerrar_conexiones_de_lectura();
+    fs::remove(DB_PATH());
+    fs::copy_file(p.carpeta.ruta() / "data" / "hotel.db", DB_PATH());
     dueno_ = p.dueno;
     ana_ = p.ana;
 }

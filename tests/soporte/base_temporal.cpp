@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <exception>
-#include <linux/capability.h>
 #include <random>
-#include <sys/syscall.h>
 #include <thread>
+#ifndef _WIN32
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 namespace quendal::pruebas {
 
@@ -33,6 +35,7 @@ CarpetaTemporal::~CarpetaTemporal() {
 void sin_privilegios(const std::function<void()>& f) {
     std::exception_ptr error;
     std::thread hilo([&] {
+#ifndef _WIN32
         __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
         __user_cap_data_struct datos[2]{};
         ASSERT_EQ(syscall(SYS_capget, &cabecera, datos), 0);
@@ -41,6 +44,7 @@ void sin_privilegios(const std::function<void()>& f) {
             datos[cap / 32].permitted &= ~(1u << (cap % 32));
         }
         ASSERT_EQ(syscall(SYS_capset, &cabecera, datos), 0); // this thread only
+#endif
         try {
             f();
         } catch (...) {

@@ -23,7 +23,8 @@ private:
 // Runs `f` on a thread that cannot override file permissions (root's power
 // is dropped for that thread only), so that read-only files and folders
 // refuse writes also when the tests run as root. What `f` raises is raised
-// again on the caller's thread.
+// again on the caller's thread. (Windows has no such power to drop: `f` runs
+// as the user.)
 void sin_privilegios(const std::function<void()>& f);
 
 // Fixture: the program folder points at a fresh temporary folder with its
