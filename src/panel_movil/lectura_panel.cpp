@@ -1,6 +1,7 @@
 #include "panel_movil/lectura_panel.h"
 
 #include "database/conexion.h"
+#include "plataforma/por_hilo.h"
 #include "rutas/rutas.h"
 
 #include <sqlite3.h>
@@ -305,11 +306,16 @@ std::optional<ReservaPanel> LecturaPanel::reserva(std::int64_t id) {
 }
 
 LecturaPanel& lectura_panel() {
-    thread_local std::unique_ptr<LecturaPanel> lector;
+    // Not a thread_local object: see plataforma/por_hilo.h.
+    static const plataforma::ClaveHilo clave([](void* p) { delete static_cast<LecturaPanel*>(p); });
+    auto* lector = static_cast<LecturaPanel*>(clave.valor());
     const std::filesystem::path& ruta = DB_PATH();
     if (!lector || lector->ruta() != ruta) {
-        lector.reset(); // the previous file's connection first
-        lector = std::make_unique<LecturaPanel>(ruta);
+        clave.fijar(nullptr);
+        delete lector; // the previous file's connection first
+        auto nuevo = std::make_unique<LecturaPanel>(ruta);
+        clave.fijar(nuevo.get());
+        lector = nuevo.release();
     }
     return *lector;
 }

@@ -7,8 +7,9 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <winsock2.h> // before windows.h
+
+#include <windows.h>
 
 #include <shellapi.h> // after windows.h
 #else

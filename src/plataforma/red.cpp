@@ -1,5 +1,7 @@
 #include "plataforma/red.h"
 
+#include "plataforma/por_hilo.h"
+
 #include <algorithm>
 #include <climits>
 #include <system_error>
@@ -66,7 +68,7 @@ void cerrar_conexion(std::uintptr_t socket) {
 }
 
 int esperar_sockets(std::span<EsperaSocket> sockets, int milisegundos) {
-    thread_local std::vector<WSAPOLLFD> sondeo;
+    std::vector<WSAPOLLFD>& sondeo = del_hilo<std::vector<WSAPOLLFD>>();
     sondeo.resize(sockets.size());
     for (std::size_t i = 0; i < sockets.size(); ++i) {
         sondeo[i].fd = static_cast<SOCKET>(sockets[i].socket);
@@ -168,7 +170,7 @@ void cerrar_conexion(std::uintptr_t socket) {
 }
 
 int esperar_sockets(std::span<EsperaSocket> sockets, int milisegundos) {
-    thread_local std::vector<pollfd> sondeo;
+    std::vector<pollfd>& sondeo = del_hilo<std::vector<pollfd>>();
     sondeo.resize(sockets.size());
     for (std::size_t i = 0; i < sockets.size(); ++i) {
         sondeo[i].fd = static_cast<int>(sockets[i].socket);

@@ -11,6 +11,7 @@
 #include "soporte/proceso_hijo.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
+#include "utils/texto.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -562,7 +563,7 @@ class DiscoLleno {
 public:
     explicit DiscoLleno(const fs::path& carpeta) {
         base_ = sqlite3_vfs_find(nullptr);
-        prefijo() = carpeta.string() + "/";
+        prefijo() = ruta_utf8(carpeta / ""); // with the system's separator at the end
         real() = base_;
         vfs_ = *base_;
         vfs_.zName = "disco_lleno";
