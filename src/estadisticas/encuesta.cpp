@@ -62,10 +62,11 @@ constexpr const char* SQL_CIERRES =
     "SELECT fecha_desde, fecha_hasta FROM cierres_hotel WHERE fecha_desde < ?2"
     " AND fecha_hasta >= ?1";
 
-// The stays that may hold a night of the days (the check-out index).
+// The stays that may hold a night of the days: on the check-out index (the
+// state is kept off the index with "+": its own index would read them all).
 constexpr const char* FILTRO_ESTADIAS =
     " WHERE COALESCE(NULLIF(r.checkout_real, ''), r.fecha_salida) >= ?1 AND r.fecha_entrada < ?2"
-    " AND r.estado IN ('RESERVADA', 'CHECK-IN', 'FINALIZADA')";
+    " AND +r.estado IN ('RESERVADA', 'CHECK-IN', 'FINALIZADA')";
 
 const std::string SQL_ESTADIAS =
     std::string("SELECT r.id, r.habitacion_id, r.fecha_entrada, r.fecha_salida, r.estado,"
@@ -75,10 +76,10 @@ const std::string SQL_ESTADIAS =
 // Their persons: the holder first, then the companions as recorded.
 const std::string SQL_PERSONAS =
     std::string("SELECT rh.reserva_id, g.nombre, g.apellido, g.pais_residencia,"
-                " g.provincia_residencia FROM reservas r"
-                " JOIN reserva_huespedes rh ON rh.reserva_id = r.id"
-                " JOIN huespedes g ON g.id = rh.huesped_id") +
-    FILTRO_ESTADIAS + " ORDER BY rh.reserva_id, rh.es_titular DESC, rh.id";
+                " g.provincia_residencia FROM reserva_huespedes rh"
+                " JOIN huespedes g ON g.id = rh.huesped_id"
+                " WHERE rh.reserva_id IN (SELECT r.id FROM reservas r") +
+    FILTRO_ESTADIAS + ") ORDER BY rh.reserva_id, rh.es_titular DESC, rh.id";
 
 struct Persona {
     std::string nombre;
