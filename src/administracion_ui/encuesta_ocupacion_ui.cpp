@@ -219,39 +219,46 @@ void pagina_encuesta_ocupacion(ServiciosVentana& v, Navegacion& nav) {
     pestanias->setFont(fuente(12));
     columna(area)->addWidget(pestanias, 1);
 
-    // Summary: the totals beside the residence table.
+    // The totals, and the residence table on a page of its own (its names
+    // are long: "Tierra del Fuego, Antártida e Islas del Atlántico Sur").
     auto* resumen = new QWidget(pestanias);
-    auto* resumen_fila = new QHBoxLayout(resumen);
-    resumen_fila->setContentsMargins(0, 8, 0, 0);
-    resumen_fila->setSpacing(12);
     ArbolHotel* totales =
         v.crear_tree(resumen, {"concepto", "valor"},
                      {{"concepto", QStringLiteral("Concepto")}, {"valor", QStringLiteral("Valor")}},
-                     {{"concepto", 330}, {"valor", 130}}, 13);
+                     {{"concepto", 420}, {"valor", 200}}, 13);
     totales->setObjectName("totalesTree");
+    pestanias->addTab(resumen, QStringLiteral("Resumen"));
+
+    auto* por_residencia = new QWidget(pestanias);
     ArbolHotel* residencias =
-        v.crear_tree(resumen, {"residencia", "lugar", "viajeros", "pernoctaciones", "media"},
+        v.crear_tree(por_residencia, {"residencia", "lugar", "viajeros", "pernoctaciones", "media"},
                      {{"residencia", QStringLiteral("Residencia")},
                       {"lugar", QStringLiteral("Lugar")},
                       {"viajeros", QStringLiteral("Viajeros")},
                       {"pernoctaciones", QStringLiteral("Pernoctaciones")},
-                      {"media", QStringLiteral("Estadía media")}},
-                     {{"residencia", 250},
-                      {"lugar", 90},
-                      {"viajeros", 80},
-                      {"pernoctaciones", 120},
-                      {"media", 110}},
+                      {"media", QStringLiteral("Estadía media (noches)")}},
+                     {{"residencia", 400},
+                      {"lugar", 100},
+                      {"viajeros", 100},
+                      {"pernoctaciones", 140},
+                      {"media", 190}},
                      13);
     residencias->setObjectName("residenciasTree");
-    pestanias->addTab(resumen, QStringLiteral("Resumen y residencia"));
+    nota(por_residencia,
+         QStringLiteral("Residentes en la Argentina por provincia, luego no residentes por país "
+                        "de residencia (no por nacionalidad). Viajeros: llegados en el mes; "
+                        "pernoctaciones: noches del mes por persona; estadía media = "
+                        "pernoctaciones ÷ viajeros."),
+         "residenciasNotaLabel");
+    pestanias->addTab(por_residencia, QStringLiteral("Por residencia"));
 
     auto* por_dia = new QWidget(pestanias);
     ArbolHotel* dias = v.crear_tree(
         por_dia,
         {"fecha", "hab_disp", "hab_ocup", "plazas", "pernoctaciones", "llegadas", "salidas"},
         {{"fecha", QStringLiteral("Fecha")},
-         {"hab_disp", QStringLiteral("Habitaciones disponibles")},
-         {"hab_ocup", QStringLiteral("Habitaciones ocupadas")},
+         {"hab_disp", QStringLiteral("Hab. disponibles")},
+         {"hab_ocup", QStringLiteral("Hab. ocupadas")},
          {"plazas", QStringLiteral("Plazas disponibles")},
          {"pernoctaciones", QStringLiteral("Pernoctaciones")},
          {"llegadas", QStringLiteral("Llegadas")},
@@ -278,7 +285,7 @@ void pagina_encuesta_ocupacion(ServiciosVentana& v, Navegacion& nav) {
                       {"fecha", QStringLiteral("Fecha")},
                       {"detalle", QStringLiteral("Detalle")},
                       {"reserva", QStringLiteral("Reserva")}},
-                     {{"regla", 250}, {"fecha", 100}, {"detalle", 560}, {"reserva", 80}}, 10);
+                     {{"regla", 230}, {"fecha", 100}, {"detalle", 510}, {"reserva", 90}}, 10);
     infracciones->setObjectName("infraccionesTree");
     auto* controles_pie = new QWidget(controles);
     auto* controles_fila = new QHBoxLayout(controles_pie);

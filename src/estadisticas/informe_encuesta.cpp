@@ -281,6 +281,8 @@ void dibujar_informe_encuesta(const EncuestaMes& m, const std::filesystem::path&
             e.fila({"No residentes, por país de residencia:"}, {}, ANCHO_RESIDENCIA, true, 8);
             exterior = true;
         }
+        if (f.residencia == SIN_RESIDENCIA)
+            e.fila({"Sin residencia en el registro:"}, {}, ANCHO_RESIDENCIA, true, 8);
         e.fila({"   " + f.residencia, numero(f.viajeros), numero(f.pernoctaciones),
                 Forma{}.centesimos(f.estadia_media_centesimos)},
                derechas, ANCHO_RESIDENCIA, false);

@@ -97,7 +97,7 @@ TEST_F(EncuestaOcupacion, mayo_muestra_encabezado_totales_residencias_y_dias) {
     // No breach: the checks say so.
     EXPECT_FALSE(hijo<QLabel>(v.area(), "sinInfraccionesLabel")->isHidden());
     auto* pestanias = hijo<QTabWidget>(v.area(), "encuestaTabWidget");
-    EXPECT_EQ(pestanias->tabText(2), "Controles");
+    EXPECT_EQ(pestanias->tabText(3), "Controles");
     EXPECT_TRUE(dialogos_.mostrados().empty());
 }
 
@@ -107,7 +107,7 @@ TEST_F(EncuestaOcupacion, una_infraccion_lleva_a_su_reserva) {
     Quendal v(duenio_);
     v.mostrar_encuesta_ocupacion();
     auto* pestanias = hijo<QTabWidget>(v.area(), "encuestaTabWidget");
-    EXPECT_EQ(pestanias->tabText(2), "Controles (1)");
+    EXPECT_EQ(pestanias->tabText(3), "Controles (1)");
     auto* tabla = hijo<ArbolHotel>(v.area(), "infraccionesTree");
     ASSERT_EQ(tabla->topLevelItemCount(), 1);
     EXPECT_EQ(tabla->topLevelItem(0)->text(0), QString::fromUtf8(REGLA_RESIDENCIA));
