@@ -4,6 +4,7 @@
 #include "estadisticas/cierres_hotel.h"
 #include "estadisticas/encuesta.h"
 
+#include "arranque/arranque.h"
 #include "database/database.h"
 #include "hotel_service/hotel_service.h"
 #include "operaciones/operaciones.h"
@@ -380,6 +381,24 @@ TEST_F(Encuesta, los_cierres_del_hotel_no_tocan_meses_terminados) {
     eliminar_cierre_hotel(dueno_, julio);
     EXPECT_THROW(eliminar_cierre_hotel(dueno_, julio), ErrorValidacion);
     EXPECT_EQ(listar_cierres_hotel().size(), 1u);
+}
+
+TEST_F(Encuesta, una_base_anterior_gana_la_tabla_de_cierres_tras_una_copia) {
+    fijar_dia("2026-03-01");
+    habitacion("1", 2);
+    bloque([](ClosingConnection& con) { con.ejecutar_script("DROP TABLE cierres_hotel"); });
+    const auto antes = copias().size();
+    preparar_tablas();
+    EXPECT_EQ(copias().size(), antes + 1);
+    EXPECT_TRUE(
+        bloque_lectura([](ClosingConnection& con) { return con.tabla_existe("cierres_hotel"); }));
+    EXPECT_EQ(bloque_lectura([](ClosingConnection& con) {
+                  return con.consultar_uno("SELECT count(*) AS n FROM habitaciones")->entero("n");
+              }),
+              1);
+    // A current file: nothing to copy.
+    preparar_tablas();
+    EXPECT_EQ(copias().size(), antes + 1);
 }
 
 // Random hotels: rooms added on different days, out-of-service periods,
