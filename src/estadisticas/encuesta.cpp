@@ -11,6 +11,7 @@
 #include "utils/texto.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>

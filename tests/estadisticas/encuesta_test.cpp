@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -381,6 +382,24 @@ TEST_F(Encuesta, los_cierres_del_hotel_no_tocan_meses_terminados) {
     eliminar_cierre_hotel(dueno_, julio);
     EXPECT_THROW(eliminar_cierre_hotel(dueno_, julio), ErrorValidacion);
     EXPECT_EQ(listar_cierres_hotel().size(), 1u);
+}
+
+TEST_F(Encuesta, ingresos_que_superan_los_64_bits_se_rechazan_con_una_frase_clara) {
+    fijar_dia("2026-03-01");
+    const auto h1 = habitacion("1", 2);
+    const auto h2 = habitacion("2", 2);
+    constexpr std::int64_t MAXIMO = std::numeric_limits<std::int64_t>::max();
+    finalizada(h1, "2026-06-10", "2026-06-11", MAXIMO - 5, persona("Ana", "AR", "Salta"));
+    finalizada(h2, "2026-06-10", "2026-06-11", 10, persona("Luis", "AR", "Salta"));
+    fijar_dia("2026-07-02");
+    try {
+        encuesta(2026, 6);
+        ADD_FAILURE() << "sin error";
+    } catch (const ErrorValidacion& e) {
+        EXPECT_STREQ(e.what(),
+                     "Las cifras de la encuesta superan el máximo que el programa puede sumar.");
+    }
+    EXPECT_EQ(encuesta(2026, 5).ingresos_habitaciones, 0); // another month still adds up
 }
 
 TEST_F(Encuesta, una_base_anterior_gana_la_tabla_de_cierres_tras_una_copia) {
