@@ -31,6 +31,8 @@ public:
     void mostrar_copias();
     // The occupancy and revenue figures of a period, with their chart.
     void mostrar_ocupacion_ingresos();
+    // The month's occupancy survey, its checks and the hotel's closed ranges.
+    void mostrar_encuesta_ocupacion();
     // The owner's rate table and seasons.
     void mostrar_tarifas();
     // The owner's settings of the guest register: required data, rules text.

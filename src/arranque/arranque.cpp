@@ -3,6 +3,7 @@
 #include "cierre_dia/esquema_cierre_dia.h"
 #include "copias/copias.h"
 #include "database/database.h"
+#include "estadisticas/cierres_hotel.h"
 #include "finanzas/esquema_finanzas.h"
 #include "operaciones/esquema_operaciones.h"
 #include "rutas/rutas.h"
@@ -25,6 +26,7 @@ void preparar_tablas() {
     init_tarifas_db();
     init_usuarios_db(); // after the operations step: it completes the table `turnos`
     init_cierre_dia_db();
+    init_cierres_hotel_db();
 }
 
 } // namespace quendal

@@ -142,6 +142,8 @@ const std::vector<TablaDeLaBase>& tablas_de_la_base() {
          false,
          {"id", "fecha", "item", "cantidad", "usuario_id", "usuario", "revisado_en"},
          {}},
+        // The hotel's closed ranges (estadisticas/cierres_hotel.cpp).
+        {"cierres_hotel", false, {"id", "fecha_desde", "fecha_hasta", "motivo", "creado_en"}, {}},
     };
     return tablas;
 }

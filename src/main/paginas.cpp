@@ -116,6 +116,11 @@ void Paginas::mostrar_ocupacion_ingresos() {
         administracion_ui_->mostrar_ocupacion_ingresos();
 }
 
+void Paginas::mostrar_encuesta_ocupacion() {
+    if (v_._autorizar("caja_historico"))
+        administracion_ui_->mostrar_encuesta_ocupacion();
+}
+
 void Paginas::mostrar_registro_pasajeros() {
     if (v_._autorizar("registro_pasajeros"))
         recepcion_ui_->mostrar_registro_pasajeros();
@@ -216,6 +221,10 @@ void Paginas::_accion_no_show(std::int64_t reserva_id, std::function<void()> vol
 
 void Paginas::form_editar_reserva(std::int64_t reserva_id, std::function<void()> volver) {
     recepcion_ui_->form_editar_reserva(reserva_id, std::move(volver));
+}
+
+void Paginas::ver_reserva(std::int64_t reserva_id) {
+    recepcion_ui_->ver_reserva(reserva_id); // applies its own gate
 }
 
 void Paginas::_dialog_cerrar_turno(std::function<void()> volver) {

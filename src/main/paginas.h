@@ -35,6 +35,7 @@ public:
     void _accion_no_show(std::int64_t reserva_id, std::function<void()> volver,
                          OrigenNoShow origen) override;
     void form_editar_reserva(std::int64_t reserva_id, std::function<void()> volver) override;
+    void ver_reserva(std::int64_t reserva_id) override;
     void mostrar_historial();
     // The guest register of a period (gate `registro_pasajeros`).
     void mostrar_registro_pasajeros();
@@ -47,6 +48,8 @@ public:
     // --- Administration ---
     void mostrar_habitaciones();
     void mostrar_ocupacion_ingresos();
+    // The monthly occupancy survey (gate `caja_historico`, as the figures).
+    void mostrar_encuesta_ocupacion();
     // The owner's rate table and seasons (gate `tarifas_config`).
     void mostrar_tarifas();
     // The owner's settings of the guest register (administrators only).

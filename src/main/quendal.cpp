@@ -67,6 +67,8 @@ const BotonMenu ADMINISTRACION[] = {
      "cierresButton"},
     {"📈  OCUPACIÓN E INGRESOS", &Quendal::mostrar_ocupacion_ingresos, "caja_historico",
      "ocupacionButton"},
+    {"📋  ENCUESTA DE OCUPACIÓN", &Quendal::mostrar_encuesta_ocupacion, "caja_historico",
+     "encuestaButton"},
     {"📖  REGISTRO DE PASAJEROS", &Quendal::mostrar_registro_pasajeros, "registro_pasajeros",
      "registroPasajerosButton"},
     {"🏷️  TARIFAS", &Quendal::mostrar_tarifas, "tarifas_config", "tarifasButton"},

@@ -51,6 +51,8 @@ public:
     virtual void _accion_no_show(std::int64_t reserva_id, std::function<void()> volver,
                                  OrigenNoShow origen) = 0;
     virtual void form_editar_reserva(std::int64_t reserva_id, std::function<void()> volver) = 0;
+    // The reservation's detail window (gate `reservas_ver`).
+    virtual void ver_reserva(std::int64_t reserva_id) = 0;
 
     // --- Cash box and accounts ---
     virtual void _dialog_abrir_caja() = 0;

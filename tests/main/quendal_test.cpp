@@ -91,15 +91,18 @@ TEST_F(VentanaPrincipal, la_ventana_lleva_el_nombre_del_usuario_y_abre_en_el_map
 
 TEST_F(VentanaPrincipal, el_administrador_ve_todo_el_menu_con_usuarios_al_final) {
     Quendal v(duenio_);
-    EXPECT_EQ(menu(v),
-              (QStringList{"mapaButton",          "habitacionesButton",   "reservasButton",
-                           "calendarioButton",    "disponibilidadButton", "huespedesButton",
-                           "fueraServicioButton", "historialButton",      "cajaButton",
-                           "comprasButton",       "proveedoresButton",    "pendientesButton",
-                           "cierresButton",       "ocupacionButton",      "registroPasajerosButton",
-                           "tarifasButton",       "turnosButton",         "correoButton",
-                           "facturacionButton",   "panelMovilButton",     "ajustesRegistroButton",
-                           "copiasButton",        "usuariosButton"}));
+    EXPECT_EQ(menu(v), (QStringList{"mapaButton",           "habitacionesButton",
+                                    "reservasButton",       "calendarioButton",
+                                    "disponibilidadButton", "huespedesButton",
+                                    "fueraServicioButton",  "historialButton",
+                                    "cajaButton",           "comprasButton",
+                                    "proveedoresButton",    "pendientesButton",
+                                    "cierresButton",        "ocupacionButton",
+                                    "encuestaButton",       "registroPasajerosButton",
+                                    "tarifasButton",        "turnosButton",
+                                    "correoButton",         "facturacionButton",
+                                    "panelMovilButton",     "ajustesRegistroButton",
+                                    "copiasButton",         "usuariosButton"}));
     auto* caja = v.findChild<BotonLegible*>("cajaButton");
     EXPECT_EQ(caja->text(), "💰 CAJA DIARIA");
     EXPECT_EQ(caja->height(), 41);

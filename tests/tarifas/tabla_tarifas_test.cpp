@@ -272,10 +272,11 @@ TEST(EsquemaTarifas, una_base_anterior_se_actualiza_despues_de_una_copia_sin_per
     a_las(10);
     preparar_tablas();
     const auto copias = listar_copias();
-    // A copy before the rates, then one before the end of day (newest first).
-    ASSERT_EQ(copias.size(), copias_antes + 2) << "a copy before each change";
+    // A copy before the rates, one before the end of day and one before the
+    // hotel's closed ranges (newest first).
+    ASSERT_EQ(copias.size(), copias_antes + 3) << "a copy before each change";
     {
-        ClosingConnection copia(copias[1].ruta);
+        ClosingConnection copia(copias[2].ruta);
         EXPECT_FALSE(copia.tabla_existe("tarifas"));
         EXPECT_FALSE(copia.columna_existe("reservas", "total_cotizado_centavos"));
     }

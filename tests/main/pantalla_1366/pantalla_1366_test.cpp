@@ -121,6 +121,10 @@ TEST_F(Pantalla1366, la_accion_principal_de_cada_pagina_se_ve_sin_desplazar) {
          {"cobrarReservaButton"}},
         {"Cierres", [] {}, &Quendal::mostrar_cierres_financieros, {"verPdfButton"}},
         {"Ocupación e ingresos", [] {}, &Quendal::mostrar_ocupacion_ingresos, {"pdfButton"}},
+        {"Encuesta de ocupación",
+         [] {},
+         &Quendal::mostrar_encuesta_ocupacion,
+         {"pdfButton", "csvButton"}},
         {"Tarifas",
          [] {},
          &Quendal::mostrar_tarifas,
@@ -168,7 +172,8 @@ TEST_F(Pantalla1366, la_barra_lateral_lleva_a_todas_las_entradas_del_duenio) {
     auto* s = v.findChild<QScrollArea*>("navegacionScroll");
     ASSERT_NE(s, nullptr);
     const auto botones = s->widget()->findChildren<QPushButton*>();
-    EXPECT_EQ(botones.size(), 23); // the rates, the register and its settings among them
+    EXPECT_EQ(botones.size(),
+              24); // the rates, the register, its settings and the survey among them
     // Those that do not fit are reached by scrolling the list.
     for (QPushButton* b : botones) {
         s->ensureWidgetVisible(b, 0, 0);
