@@ -56,8 +56,7 @@ public:
                                             const QString&, quendal::Respuesta) override {
         return quendal::Respuesta::no;
     }
-    QString archivo_para_abrir(QWidget*, const QString&, const QString&,
-                               const QString&) override {
+    QString archivo_para_abrir(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }
     QString archivo_para_guardar(QWidget*, const QString&, const QString&,
@@ -175,9 +174,7 @@ quendal::BotonLegible* boton(const QString& nombre) {
 void BM_pagina(benchmark::State& state, const QString& nombre) {
     static std::map<QString, Medida> primeras;
     Entorno& e = entorno();
-    auto abrir = [&] {
-        return medir([&] { boton(nombre)->click(); });
-    };
+    auto abrir = [&] { return medir([&] { boton(nombre)->click(); }); };
     // Every opening starts from the map, as the desk does.
     auto desde_el_mapa = [&] {
         boton("mapaButton")->click();
@@ -281,12 +278,12 @@ int main(int argc, char** argv) {
     Entorno& e = entorno();
     e.app = std::make_unique<QApplication>(qt_argc, qt_argv);
     quendal::fijar_dialogos(&e.dialogos);
-    quendal::bench::preparar_base(std::filesystem::temp_directory_path() /
-                                  "quendal_paginas_bench");
+    quendal::bench::preparar_base(std::filesystem::temp_directory_path() / "quendal_paginas_bench");
     e.usuario = duenio();
     abrir_ventana();
     hasta_pintar();
-    for (auto* b : e.ventana->findChild<QWidget*>("navegacion")->findChildren<quendal::BotonLegible*>())
+    for (auto* b :
+         e.ventana->findChild<QWidget*>("navegacion")->findChildren<quendal::BotonLegible*>())
         e.botones.push_back(b->objectName());
 
     benchmark::Initialize(&argc, argv);
@@ -306,11 +303,9 @@ int main(int argc, char** argv) {
             ->ReportAggregatesOnly();
     for (const char* pagina : {"reservasButton", "huespedesButton", "historialButton"})
         for (const char* t : quendal::bench::TERMINOS)
-            benchmark::RegisterBenchmark(
-                (std::string("busqueda/") + pagina + "/" + t).c_str(),
-                [p = QString::fromUtf8(pagina), t = QString::fromUtf8(t)](benchmark::State& s) {
-                    BM_busqueda(s, p, t);
-                })
+            benchmark::RegisterBenchmark((std::string("busqueda/") + pagina + "/" + t).c_str(),
+                                         [p = QString::fromUtf8(pagina), t = QString::fromUtf8(t)](
+                                             benchmark::State& s) { BM_busqueda(s, p, t); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(1)
@@ -323,6 +318,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     e.ventana->destruir();
     e.ventana.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     quendal::fijar_dialogos(nullptr);
+    e.app.reset();
     return 0;
 }

@@ -133,19 +133,22 @@ void FinanzasService::cancelar_con_devolucion(std::int64_t reserva_id,
 }
 
 std::vector<ReservaConSaldo> FinanzasService::reservas_con_saldo() const {
+    // The stays that owe something come from the partial index
+    // idx_reservas_con_saldo (its condition is repeated word for word, so the
+    // planner may use it), already in arrival order; each stay's net payments
+    // are kept by the payments' triggers.
     return bloque_lectura([](ClosingConnection& con) {
         std::vector<ReservaConSaldo> r;
         for (const auto& f : con.consultar(
-                 std::string("SELECT r.id, h.numero AS habitacion, g.nombre, g.apellido, "
-                             "r.fecha_entrada, r.total_centavos, ") +
-                 NETO_PAGADO + " AS neto, r.total_centavos - " + NETO_PAGADO +
-                 " AS saldo FROM reservas r "
+                 "SELECT r.id, h.numero AS habitacion, g.nombre, g.apellido, r.fecha_entrada, "
+                 "r.total_centavos, r.neto_pagado_centavos AS neto, "
+                 "r.total_centavos - r.neto_pagado_centavos AS saldo "
+                 "FROM reservas r INDEXED BY idx_reservas_con_saldo "
                  "JOIN habitaciones h ON h.id = r.habitacion_id "
                  "JOIN huespedes g ON g.id = r.titular_id "
-                 "LEFT JOIN pagos_reserva p ON p.reserva_id = r.id "
-                 "WHERE r.estado IN ('RESERVADA', 'CHECK-IN', 'FINALIZADA') "
-                 "AND r.total_centavos > 0 "
-                 "GROUP BY r.id HAVING saldo > 0 ORDER BY r.fecha_entrada, r.id LIMIT 500"))
+                 "WHERE r.total_centavos > r.neto_pagado_centavos AND r.total_centavos > 0 "
+                 "AND r.estado IN ('RESERVADA', 'CHECK-IN', 'FINALIZADA') "
+                 "ORDER BY r.fecha_entrada, r.id LIMIT 500"))
             r.push_back(filas::reserva_con_saldo(f));
         return r;
     });
