@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <utility>
 
 namespace quendal {
 
@@ -167,8 +169,10 @@ void Quendal::construir_sidebar() {
         o.text = texto;
         auto* b = new BotonLegible(lista, "menu", o.a_la_izquierda());
         b->setObjectName(nombre);
-        connect(b, &QPushButton::clicked, this,
-                [this, abrir] { proteger([this, abrir] { (this->*abrir)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, abrir] {
+            const QScopedValueRollback<bool> barra(desde_la_barra_, true);
+            proteger([this, abrir] { (this->*abrir)(); });
+        });
         botones->addWidget(b);
     };
 
@@ -316,7 +320,16 @@ void Quendal::limpiar_area() {
             item->layout()->setParent(nullptr);
         delete item;
     }
+    // Only the first page change of a sidebar click deletes at once: a page
+    // that opens another one from its entry point may still be running.
+    const bool a_la_vez = std::exchange(desde_la_barra_, false);
     for (QWidget* w : area_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (a_la_vez) {
+            delete w; // cheaper than taking it out of the window first
+            continue;
+        }
+        // One of its own widgets may be running this: it goes once control
+        // returns to the event loop, out of the area already.
         w->hide();
         w->setParent(nullptr);
         w->deleteLater();

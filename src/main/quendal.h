@@ -66,6 +66,9 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* area_ = nullptr;
     bool destruida_ = false;
+    // A sidebar entry is opening its page: nothing of the old page is running,
+    // so the old page's widgets are deleted at once.
+    bool desde_la_barra_ = false;
     bool sesion_cerrada_ = false;
 };
 

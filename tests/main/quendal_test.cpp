@@ -89,6 +89,31 @@ TEST_F(VentanaPrincipal, la_ventana_lleva_el_nombre_del_usuario_y_abre_en_el_map
     EXPECT_TRUE(dialogos_.mostrados().empty());
 }
 
+// A sidebar entry replaces the page at once: nothing of the old page is left
+// in the window waiting for the event loop. A page opened from the old page's
+// own button still takes the old widgets out first and deletes them later.
+TEST_F(VentanaPrincipal, la_barra_cambia_de_pagina_sin_dejar_restos_de_la_anterior) {
+    Quendal v(duenio_);
+    v.show();
+    procesar_eventos();
+    QPointer<QWidget> de_la_anterior = v.area()->findChild<QWidget*>("notaProximasLabel");
+    ASSERT_TRUE(de_la_anterior);
+    v.findChild<QPushButton*>("reservasButton")->click();
+    EXPECT_TRUE(de_la_anterior.isNull());
+    EXPECT_EQ(v.titulo(), "Reservas");
+    EXPECT_EQ(v.area()->findChild<QWidget*>("notaProximasLabel"), nullptr);
+
+    v.findChild<QPushButton*>("mapaButton")->click();
+    de_la_anterior = v.area()->findChild<QWidget*>("notaProximasLabel");
+    ASSERT_TRUE(de_la_anterior);
+    v.mostrar_reservas(); // as another page's button would
+    EXPECT_FALSE(de_la_anterior.isNull());
+    EXPECT_FALSE(v.area()->isAncestorOf(de_la_anterior));
+    EXPECT_FALSE(de_la_anterior->isVisible());
+    procesar_eventos();
+    EXPECT_TRUE(de_la_anterior.isNull());
+}
+
 TEST_F(VentanaPrincipal, el_administrador_ve_todo_el_menu_con_usuarios_al_final) {
     Quendal v(duenio_);
     EXPECT_EQ(menu(v),
