@@ -68,6 +68,7 @@ int ejecutar_quendal(QApplication& app, const std::filesystem::path& base) {
             return 0;
         }
         Quendal ventana(*usuario);
+        ventana.acompanar_copia(copia);
         ventana.mostrar_ventana();
         const int estado = QApplication::exec();
         if (ventana.sesion_cerrada())

@@ -3,6 +3,7 @@
 #include "botones_legibles/boton_legible.h"
 #include "finanzas/finanzas_service.h"
 #include "panel_movil/servidor_panel.h"
+#include "piezas_ui/aviso_copia.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/ajustar_ventana.h"
@@ -249,6 +250,21 @@ void Quendal::construir_sidebar() {
                 [this] { proteger([this] { crear_backup(); }); });
         columna_lateral->addWidget(backup, 0, Qt::AlignHCenter);
     }
+}
+
+void Quendal::acompanar_copia(CopiaEnSegundoPlano& copia) {
+    if (!copia.en_curso())
+        return;
+    auto* columna_lateral = qobject_cast<QVBoxLayout*>(sidebar_->layout());
+    auto* quien = sidebar_->findChild<QLabel*>("usuarioLabel");
+    auto* nota = new QLabel(QStringLiteral("Haciendo la copia de seguridad del día…"), sidebar_);
+    nota->setObjectName("copiaDiariaLabel");
+    nota->setFont(fuente(11));
+    nota->setStyleSheet("color: #b8b8b8;");
+    nota->setAlignment(Qt::AlignCenter);
+    nota->setWordWrap(true);
+    columna_lateral->insertWidget(columna_lateral->indexOf(quien), nota);
+    copia.al_terminar(nota, [nota] { nota->hide(); });
 }
 
 void Quendal::construir_contenido() {
