@@ -142,8 +142,15 @@ void VentanaInicioSesion::closeEvent(QCloseEvent* evento) {
 void VentanaInicioSesion::acompanar_copia(CopiaEnSegundoPlano& copia) {
     if (copia.resultado())
         return;
+    // The window grows by the note's height: the form keeps all its room.
+    const int alto = height();
+    const int extra = nota_copia_->heightForWidth(width() - 60) + layout()->spacing();
+    setFixedSize(width(), alto + extra);
     nota_copia_->show();
-    copia.al_terminar(nota_copia_, [nota = nota_copia_] { nota->hide(); });
+    copia.al_terminar(nota_copia_, [this, alto] {
+        nota_copia_->hide();
+        setFixedSize(width(), alto);
+    });
     if (!copia.iniciada())
         copia_pendiente_ = &copia;
 }
