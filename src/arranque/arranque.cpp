@@ -21,7 +21,6 @@ void preparar_tablas() {
     limpiar_restos();           // of copies and restores cut short
     init_db();
     init_finance_db();
-    init_saldos_reserva_db();
     init_operaciones_db();
     init_tarifas_db();
     init_usuarios_db(); // after the operations step: it completes the table `turnos`

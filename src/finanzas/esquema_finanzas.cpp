@@ -67,39 +67,6 @@ CREATE INDEX IF NOT EXISTS idx_mov_caja_sumas
     ON movimientos_caja (caja_id, tipo, metodo, importe_centavos);
 )SQL";
 
-// Every stay keeps its net payments (payments less refunds) in
-// `neto_pagado_centavos`, written anew by triggers whenever one of its
-// payments is added, changed or removed, with the same sum the balance of a
-// stay is read with. The stays that still owe something are held by a partial
-// index in arrival order: "Cuentas pendientes" reads them without walking the
-// finished stays. The triggers use only SQLite's own functions.
-constexpr const char* ESQUEMA_SALDOS = R"SQL(
-CREATE TRIGGER IF NOT EXISTS pagos_reserva_neto_alta AFTER INSERT ON pagos_reserva BEGIN
-    UPDATE reservas SET neto_pagado_centavos = (SELECT COALESCE(SUM(CASE p.tipo
-        WHEN 'PAGO' THEN p.importe_centavos WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0)
-        FROM pagos_reserva p WHERE p.reserva_id = new.reserva_id) WHERE id = new.reserva_id;
-END;
-CREATE TRIGGER IF NOT EXISTS pagos_reserva_neto_baja AFTER DELETE ON pagos_reserva BEGIN
-    UPDATE reservas SET neto_pagado_centavos = (SELECT COALESCE(SUM(CASE p.tipo
-        WHEN 'PAGO' THEN p.importe_centavos WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0)
-        FROM pagos_reserva p WHERE p.reserva_id = old.reserva_id) WHERE id = old.reserva_id;
-END;
-CREATE TRIGGER IF NOT EXISTS pagos_reserva_neto_cambio
-    AFTER UPDATE OF reserva_id, tipo, importe_centavos ON pagos_reserva BEGIN
-    UPDATE reservas SET neto_pagado_centavos = (SELECT COALESCE(SUM(CASE p.tipo
-        WHEN 'PAGO' THEN p.importe_centavos WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0)
-        FROM pagos_reserva p WHERE p.reserva_id = reservas.id)
-        WHERE id IN (old.reserva_id, new.reserva_id);
-END;
-CREATE INDEX IF NOT EXISTS idx_reservas_con_saldo ON reservas (fecha_entrada, id)
-    WHERE total_centavos > neto_pagado_centavos AND total_centavos > 0
-    AND estado IN ('RESERVADA', 'CHECK-IN', 'FINALIZADA');
-)SQL";
-
-bool falta_neto_de_reservas(ClosingConnection& con) {
-    return !con.columna_existe("reservas", "neto_pagado_centavos");
-}
-
 bool falta_total_de_reservas(ClosingConnection& con) {
     return !con.columna_existe("reservas", "total_centavos");
 }
@@ -116,27 +83,6 @@ void init_finance_db() {
                          "DEFAULT 0");
         con.ejecutar_script(ESQUEMA_FINANZAS);
         preparar_busquedas(con); // the suppliers' search texts
-    });
-}
-
-void init_saldos_reserva_db() {
-    // A database with stays is copied before the column is added.
-    const auto falta = [](ClosingConnection& con) { return falta_neto_de_reservas(con); };
-    if (bloque_lectura([&](ClosingConnection& con) {
-            return falta(con) && con.consultar_uno("SELECT 1 FROM reservas LIMIT 1").has_value();
-        }))
-        copia_antes_de_cambio();
-    bloque([&](ClosingConnection& con) {
-        if (falta(con)) {
-            con.ejecutar("ALTER TABLE reservas ADD COLUMN neto_pagado_centavos INTEGER NOT NULL "
-                         "DEFAULT 0");
-            // Every stay's payments so far.
-            con.ejecutar("UPDATE reservas SET neto_pagado_centavos = (SELECT SUM(CASE p.tipo "
-                         "WHEN 'PAGO' THEN p.importe_centavos WHEN 'DEVOLUCION' THEN "
-                         "-p.importe_centavos END) FROM pagos_reserva p WHERE p.reserva_id = "
-                         "reservas.id) WHERE id IN (SELECT reserva_id FROM pagos_reserva)");
-        }
-        con.ejecutar_script(ESQUEMA_SALDOS);
     });
 }
 

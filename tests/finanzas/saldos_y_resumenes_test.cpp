@@ -1,8 +1,7 @@
-// The stays that owe something, read through their kept net payments, and the
+// The stays that owe something, read one stay's payments at a time, and the
 // closings page's summaries read in one pass, against the same figures
 // computed the long way from every stay, movement and box.
 #include "base_finanzas.h"
-#include "finanzas/esquema_finanzas.h"
 #include "utils/fechas.h"
 
 #include <gmock/gmock.h>
@@ -87,7 +86,7 @@ TEST_F(Saldos, la_lista_es_la_de_recorrer_cada_estadia_tras_pagos_devoluciones_y
     EXPECT_EQ(saldos(fin), esperada);
 
     // Payments removed, changed or moved to another stay by hand (as a
-    // repair would) are followed by the kept sums too.
+    // repair would) are followed too.
     bloque([&](ClosingConnection& c) {
         c.ejecutar("DELETE FROM pagos_reserva WHERE id = (SELECT MIN(id) FROM pagos_reserva)");
         c.ejecutar("UPDATE pagos_reserva SET importe_centavos = importe_centavos + 1 "
@@ -112,44 +111,6 @@ TEST_F(Saldos, la_lista_se_corta_en_500_por_llegada) {
     ASSERT_EQ(lista.size(), 500u);
     EXPECT_EQ(lista.front().fecha_entrada, "2026-01-01");
     EXPECT_EQ(saldos(fin), saldos_recorriendo_todo());
-}
-
-// A database of a version that did not keep the net payments.
-TEST_F(Saldos, una_base_anterior_gana_los_netos_tras_una_copia_y_una_sola_vez) {
-    hotel_variado();
-    const std::string esperada = saldos_recorriendo_todo();
-    bloque([](ClosingConnection& c) {
-        c.ejecutar_script("DROP INDEX idx_reservas_con_saldo;"
-                          "DROP TRIGGER pagos_reserva_neto_alta;"
-                          "DROP TRIGGER pagos_reserva_neto_baja;"
-                          "DROP TRIGGER pagos_reserva_neto_cambio;"
-                          "ALTER TABLE reservas DROP COLUMN neto_pagado_centavos;");
-    });
-    for (const auto& c : copias())
-        std::filesystem::remove(c);
-
-    init_saldos_reserva_db();
-    const auto tomadas = copias();
-    ASSERT_EQ(tomadas.size(), 1u);
-    {
-        ClosingConnection copia(tomadas[0]);
-        EXPECT_FALSE(copia.columna_existe("reservas", "neto_pagado_centavos"));
-    }
-    EXPECT_EQ(saldos(fin), esperada);
-
-    init_saldos_reserva_db();
-    EXPECT_EQ(copias(), tomadas);
-    EXPECT_EQ(saldos(fin), esperada);
-}
-
-TEST_F(Saldos, una_base_sin_estadias_gana_la_columna_sin_copia) {
-    bloque([](ClosingConnection& c) {
-        c.ejecutar_script("DROP INDEX idx_reservas_con_saldo;"
-                          "ALTER TABLE reservas DROP COLUMN neto_pagado_centavos;");
-    });
-    init_saldos_reserva_db();
-    EXPECT_TRUE(copias().empty());
-    EXPECT_TRUE(connect()->columna_existe("reservas", "neto_pagado_centavos"));
 }
 
 class Resumenes : public pruebas::BaseFinanzas {};
