@@ -63,6 +63,8 @@ CREATE TABLE IF NOT EXISTS pagos_compra (
 CREATE INDEX IF NOT EXISTS idx_mov_fecha ON movimientos_caja (caja_id, fecha_hora);
 CREATE INDEX IF NOT EXISTS idx_pagos_reserva ON pagos_reserva (reserva_id);
 CREATE INDEX IF NOT EXISTS idx_pagos_compra ON pagos_compra (compra_id);
+CREATE INDEX IF NOT EXISTS idx_mov_caja_sumas
+    ON movimientos_caja (caja_id, tipo, metodo, importe_centavos);
 )SQL";
 
 bool falta_total_de_reservas(ClosingConnection& con) {

@@ -8,6 +8,7 @@
 #include "utils/texto.h"
 
 #include <algorithm>
+#include <map>
 
 namespace quendal {
 
@@ -53,20 +54,27 @@ std::optional<std::int64_t> turno_abierto(const ClosingConnection& con) {
     return f ? std::optional(f->entero("id")) : std::nullopt;
 }
 
-// Sums of the box's movements by type and method: incomes first, methods in
-// the order of METODOS.
+// The order of a box's sums: incomes first, methods in the order of METODOS.
+constexpr const char* ORDEN_AGRUPADOS =
+    "CASE tipo WHEN 'INGRESO' THEN 0 ELSE 1 END, "
+    "CASE metodo WHEN 'Efectivo' THEN 0 WHEN 'Transferencia' THEN 1 "
+    "WHEN 'Tarjeta' THEN 2 ELSE 3 END";
+
+// Sums of the box's movements by type and method, in ORDEN_AGRUPADOS.
 std::vector<AgrupadoCaja> agrupados(const ClosingConnection& con, std::int64_t caja_id) {
     std::vector<AgrupadoCaja> r;
     for (const auto& f :
-         con.consultar("SELECT tipo, metodo, SUM(importe_centavos) AS total FROM movimientos_caja "
-                       "WHERE caja_id = ? GROUP BY tipo, metodo "
-                       "ORDER BY CASE tipo WHEN 'INGRESO' THEN 0 ELSE 1 END, "
-                       "CASE metodo WHEN 'Efectivo' THEN 0 WHEN 'Transferencia' THEN 1 "
-                       "WHEN 'Tarjeta' THEN 2 ELSE 3 END",
+         con.consultar(std::string("SELECT tipo, metodo, SUM(importe_centavos) AS total FROM "
+                                   "movimientos_caja WHERE caja_id = ? GROUP BY tipo, metodo "
+                                   "ORDER BY ") +
+                           ORDEN_AGRUPADOS,
                        {caja_id}))
         r.push_back({f.texto("tipo"), f.texto("metodo"), f.entero("total")});
     return r;
 }
+
+constexpr const char* SQL_LISTADO_CAJAS = "SELECT * FROM cajas ORDER BY fecha DESC, id DESC "
+                                          "LIMIT 400";
 
 ResumenCaja calcular_resumen(Caja caja, std::vector<AgrupadoCaja> grupos) {
     ResumenCaja r;
@@ -259,8 +267,31 @@ void FinanzasService::_marcar_cerrada_tx(ClosingConnection& con, std::int64_t ca
 }
 
 std::vector<Caja> FinanzasService::listado_cajas() const {
+    return bloque_lectura(
+        [](ClosingConnection& con) { return leer_cajas(con, SQL_LISTADO_CAJAS); });
+}
+
+std::vector<ResumenCaja> FinanzasService::resumenes_listado_cajas() const {
     return bloque_lectura([](ClosingConnection& con) {
-        return leer_cajas(con, "SELECT * FROM cajas ORDER BY fecha DESC, id DESC LIMIT 400");
+        std::vector<Caja> cajas = leer_cajas(con, SQL_LISTADO_CAJAS);
+        std::map<std::int64_t, std::vector<AgrupadoCaja>> grupos;
+        for (const auto& f : con.consultar(
+                 std::string("SELECT caja_id, tipo, metodo, SUM(importe_centavos) AS total "
+                             "FROM movimientos_caja WHERE caja_id IN (SELECT id FROM (") +
+                 SQL_LISTADO_CAJAS + ")) GROUP BY caja_id, tipo, metodo ORDER BY caja_id, " +
+                 ORDEN_AGRUPADOS))
+            grupos[f.entero("caja_id")].push_back(
+                {f.texto("tipo"), f.texto("metodo"), f.entero("total")});
+        std::vector<ResumenCaja> r;
+        r.reserve(cajas.size());
+        for (Caja& c : cajas) {
+            const std::int64_t id = c.id;
+            auto it = grupos.find(id);
+            r.push_back(calcular_resumen(std::move(c), it == grupos.end()
+                                                           ? std::vector<AgrupadoCaja>{}
+                                                           : std::move(it->second)));
+        }
+        return r;
     });
 }
 

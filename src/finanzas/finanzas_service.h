@@ -58,6 +58,9 @@ public:
                             std::int64_t efectivo_contado, const std::string& nota) const;
     // At most 400 boxes, latest date first.
     std::vector<Caja> listado_cajas() const;
+    // The summary of every box of `listado_cajas`, in its order, from one
+    // grouped read of their movements (each as resumen_caja gives it).
+    std::vector<ResumenCaja> resumenes_listado_cajas() const;
     // The closing report of a box (written once, then reused).
     std::filesystem::path crear_pdf_cierre(std::int64_t caja_id) const;
 

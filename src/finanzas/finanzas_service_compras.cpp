@@ -105,15 +105,20 @@ std::vector<Compra> FinanzasService::compras(bool pendientes) const {
 }
 
 std::vector<ResumenMensual> FinanzasService::resumen_mensual() const {
+    // Only the boxes of the 60 latest months are read; each box's sums come
+    // from the index of its movements by type, so that only the boxes (not
+    // their movements) are grouped by month.
     return bloque_lectura([](ClosingConnection& con) {
         std::vector<ResumenMensual> r;
         for (const auto& f : con.consultar(
                  "SELECT substr(c.fecha, 1, 7) AS mes, "
-                 "COALESCE(SUM(CASE WHEN m.tipo = 'INGRESO' THEN m.importe_centavos END), 0) "
-                 "AS ingresos, "
-                 "COALESCE(SUM(CASE WHEN m.tipo = 'EGRESO' THEN m.importe_centavos END), 0) "
-                 "AS egresos "
-                 "FROM cajas c LEFT JOIN movimientos_caja m ON m.caja_id = c.id "
+                 "COALESCE(SUM((SELECT SUM(m.importe_centavos) FROM movimientos_caja m "
+                 "WHERE m.caja_id = c.id AND m.tipo = 'INGRESO')), 0) AS ingresos, "
+                 "COALESCE(SUM((SELECT SUM(m.importe_centavos) FROM movimientos_caja m "
+                 "WHERE m.caja_id = c.id AND m.tipo = 'EGRESO')), 0) AS egresos "
+                 "FROM cajas c "
+                 "WHERE c.fecha >= (SELECT MIN(mes) FROM (SELECT DISTINCT substr(fecha, 1, 7) "
+                 "AS mes FROM cajas ORDER BY mes DESC LIMIT 60)) "
                  "GROUP BY mes ORDER BY mes DESC LIMIT 60"))
             r.push_back({f.texto("mes"), f.entero("ingresos"), f.entero("egresos")});
         return r;

@@ -133,19 +133,23 @@ void FinanzasService::cancelar_con_devolucion(std::int64_t reserva_id,
 }
 
 std::vector<ReservaConSaldo> FinanzasService::reservas_con_saldo() const {
+    // Each stay's net payments come from the index of its payments, one stay
+    // at a time: only the stays that owe something are joined and sorted.
     return bloque_lectura([](ClosingConnection& con) {
         std::vector<ReservaConSaldo> r;
         for (const auto& f : con.consultar(
-                 std::string("SELECT r.id, h.numero AS habitacion, g.nombre, g.apellido, "
-                             "r.fecha_entrada, r.total_centavos, ") +
-                 NETO_PAGADO + " AS neto, r.total_centavos - " + NETO_PAGADO +
-                 " AS saldo FROM reservas r "
+                 "SELECT r.id, h.numero AS habitacion, g.nombre, g.apellido, r.fecha_entrada, "
+                 "r.total_centavos, n.neto, r.total_centavos - n.neto AS saldo FROM "
+                 "(SELECT c.id, (SELECT COALESCE(SUM(CASE p.tipo WHEN 'PAGO' THEN "
+                 "p.importe_centavos WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0) "
+                 "FROM pagos_reserva p WHERE p.reserva_id = c.id) AS neto FROM reservas c "
+                 "WHERE c.estado IN ('RESERVADA', 'CHECK-IN', 'FINALIZADA') "
+                 "AND c.total_centavos > 0) n "
+                 "JOIN reservas r ON r.id = n.id "
                  "JOIN habitaciones h ON h.id = r.habitacion_id "
                  "JOIN huespedes g ON g.id = r.titular_id "
-                 "LEFT JOIN pagos_reserva p ON p.reserva_id = r.id "
-                 "WHERE r.estado IN ('RESERVADA', 'CHECK-IN', 'FINALIZADA') "
-                 "AND r.total_centavos > 0 "
-                 "GROUP BY r.id HAVING saldo > 0 ORDER BY r.fecha_entrada, r.id LIMIT 500"))
+                 "WHERE r.total_centavos > n.neto "
+                 "ORDER BY r.fecha_entrada, r.id LIMIT 500"))
             r.push_back(filas::reserva_con_saldo(f));
         return r;
     });

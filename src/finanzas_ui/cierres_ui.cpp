@@ -68,8 +68,8 @@ void FinanzasUI::mostrar_cierres_financieros() {
     arbol->tipar({"ingresos", "egresos", "esperado", "diferencia"}, TipoColumna::importe);
     poner_exportar(v_.ventana(), arbol, QStringLiteral("cierres.csv"));
     columna_elastica(arbol, "estado");
-    for (const auto& c : fin.listado_cajas()) {
-        const ResumenCaja r = fin.resumen_caja(c.id);
+    for (const ResumenCaja& r : fin.resumenes_listado_cajas()) {
+        const Caja& c = r.caja;
         arbol->insertar(
             QString::number(c.id),
             {fecha_visible(c.fecha), q(c.estado), celda_importe(r.ingresos),

@@ -1,5 +1,6 @@
 #include "inicio_sesion/ventana_inicio_sesion.h"
 
+#include "piezas_ui/aviso_copia.h"
 #include "piezas_ui/campos_operaciones.h"
 #include "seguridad/usuarios.h"
 #include "utils/errores.h"
@@ -14,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace quendal {
 
@@ -71,6 +74,18 @@ VentanaInicioSesion::VentanaInicioSesion(QWidget* parent)
     boton->setCursor(Qt::PointingHandCursor);
     connect(boton, &QPushButton::clicked, this, [this] { ingresar(); });
     raiz->addWidget(boton);
+
+    // While the day's copy runs: the desk may log in meanwhile.
+    nota_copia_ = new QLabel(QStringLiteral("Haciendo la copia de seguridad del día. Podés "
+                                            "ingresar mientras tanto."),
+                             this);
+    nota_copia_->setObjectName("copiaDiariaLabel");
+    nota_copia_->setWordWrap(true);
+    nota_copia_->setAlignment(Qt::AlignCenter);
+    nota_copia_->setFont(fuente(11));
+    nota_copia_->setStyleSheet("color: #b8b8b8;");
+    nota_copia_->hide();
+    raiz->addWidget(nota_copia_);
     raiz->addStretch(1);
 
     // The cursor starts in the first field: the owner's name on the first use.
@@ -124,13 +139,38 @@ void VentanaInicioSesion::closeEvent(QCloseEvent* evento) {
     emit al_cerrar();
 }
 
-std::optional<Usuario> solicitar_usuario() {
+void VentanaInicioSesion::acompanar_copia(CopiaEnSegundoPlano& copia) {
+    if (copia.resultado())
+        return;
+    // The window grows by the note's height: the form keeps all its room.
+    const int alto = height();
+    const int extra = nota_copia_->heightForWidth(width() - 60) + layout()->spacing();
+    setFixedSize(width(), alto + extra);
+    nota_copia_->show();
+    copia.al_terminar(nota_copia_, [this, alto] {
+        nota_copia_->hide();
+        setFixedSize(width(), alto);
+    });
+    if (!copia.iniciada())
+        copia_pendiente_ = &copia;
+}
+
+void VentanaInicioSesion::paintEvent(QPaintEvent* evento) {
+    QWidget::paintEvent(evento);
+    // Once the window is on screen the copy starts: it never delays it.
+    if (CopiaEnSegundoPlano* copia = std::exchange(copia_pendiente_, nullptr))
+        QTimer::singleShot(0, this, [copia] { copia->iniciar(); });
+}
+
+std::optional<Usuario> solicitar_usuario(CopiaEnSegundoPlano* copia) {
     VentanaInicioSesion ventana;
     QEventLoop bucle;
     QObject::connect(&ventana, &VentanaInicioSesion::al_cerrar, &bucle, &QEventLoop::quit);
     ventana.show();
     ventana.raise();
     ventana.activateWindow();
+    if (copia)
+        ventana.acompanar_copia(*copia);
     if (!ventana.cerrada())
         bucle.exec();
     return ventana.usuario();

@@ -7,10 +7,13 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace quendal {
+
+class CopiaEnSegundoPlano;
 
 class VentanaInicioSesion : public QWidget {
     Q_OBJECT
@@ -28,12 +31,17 @@ public:
     // error box titled "Acceso" over this window; the entries keep their text.
     void ingresar();
 
+    // Starts `copia` once the window is on screen (after its first paint)
+    // and shows the note "copiaDiariaLabel" until the copy is reported.
+    void acompanar_copia(CopiaEnSegundoPlano& copia);
+
 signals:
     void al_cerrar();
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
 
 private:
     QLineEdit* campo(const QString& etiqueta, const QString& nombre, bool clave);
@@ -48,11 +56,14 @@ private:
     QLineEdit* usuario_campo_ = nullptr;
     QLineEdit* clave_ = nullptr;
     QLineEdit* repetir_ = nullptr;
+    QLabel* nota_copia_ = nullptr;
+    CopiaEnSegundoPlano* copia_pendiente_ = nullptr; // started after the first paint
 };
 
 // Shows the login window as the program's only window until it closes and
 // returns the record of the account that logged in, or nothing when it was
-// closed without a login.
-std::optional<Usuario> solicitar_usuario();
+// closed without a login. A `copia` not yet started starts once the window
+// is shown (VentanaInicioSesion::acompanar_copia).
+std::optional<Usuario> solicitar_usuario(CopiaEnSegundoPlano* copia = nullptr);
 
 } // namespace quendal

@@ -56,19 +56,24 @@ int ejecutar_quendal(QApplication& app, const std::filesystem::path& base) {
                 QString::fromStdString(ruta_utf8(DB_PATH())) + QStringLiteral("\n\n") +
                 mensaje_error(e));
     }
-    copia_automatica_avisando(MotivoCopia::diaria); // the first start of each day
+    // The first start of each day copies the database once the login window
+    // is shown, on a worker thread; the program never ends before it does.
+    CopiaEnSegundoPlano copia(MotivoCopia::diaria);
     for (;;) {
-        const std::optional<Usuario> usuario = solicitar_usuario();
+        const std::optional<Usuario> usuario = solicitar_usuario(&copia);
         if (!usuario) {
+            copia.esperar();
             // A panel left running by a log-out ends with the program.
             detener_panel_al_salir();
             return 0;
         }
         Quendal ventana(*usuario);
+        ventana.acompanar_copia(copia);
         ventana.mostrar_ventana();
         const int estado = QApplication::exec();
         if (ventana.sesion_cerrada())
-            continue;       // the next user logs in; the phone panel keeps running
+            continue; // the next user logs in; the phone panel keeps running
+        copia.esperar();
         ventana.destruir(); // also when the loop ended by a termination request
         return estado;
     }

@@ -3,6 +3,7 @@
 #include "botones_legibles/boton_legible.h"
 #include "finanzas/finanzas_service.h"
 #include "panel_movil/servidor_panel.h"
+#include "piezas_ui/aviso_copia.h"
 #include "utils/errores.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/ajustar_ventana.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <utility>
 
 namespace quendal {
 
@@ -169,8 +172,10 @@ void Quendal::construir_sidebar() {
         o.text = texto;
         auto* b = new BotonLegible(lista, "menu", o.a_la_izquierda());
         b->setObjectName(nombre);
-        connect(b, &QPushButton::clicked, this,
-                [this, abrir] { proteger([this, abrir] { (this->*abrir)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, abrir] {
+            const QScopedValueRollback<bool> barra(desde_la_barra_, true);
+            proteger([this, abrir] { (this->*abrir)(); });
+        });
         botones->addWidget(b);
     };
 
@@ -249,6 +254,21 @@ void Quendal::construir_sidebar() {
     }
 }
 
+void Quendal::acompanar_copia(CopiaEnSegundoPlano& copia) {
+    if (!copia.en_curso())
+        return;
+    auto* columna_lateral = qobject_cast<QVBoxLayout*>(sidebar_->layout());
+    auto* quien = sidebar_->findChild<QLabel*>("usuarioLabel");
+    auto* nota = new QLabel(QStringLiteral("Haciendo la copia de seguridad del día…"), sidebar_);
+    nota->setObjectName("copiaDiariaLabel");
+    nota->setFont(fuente(11));
+    nota->setStyleSheet("color: #b8b8b8;");
+    nota->setAlignment(Qt::AlignCenter);
+    nota->setWordWrap(true);
+    columna_lateral->insertWidget(columna_lateral->indexOf(quien), nota);
+    copia.al_terminar(nota, [nota] { nota->hide(); });
+}
+
 void Quendal::construir_contenido() {
     contenido_ = new QFrame(this);
     contenido_->setObjectName("contenidoFrame");
@@ -318,7 +338,16 @@ void Quendal::limpiar_area() {
             item->layout()->setParent(nullptr);
         delete item;
     }
+    // Only the first page change of a sidebar click deletes at once: a page
+    // that opens another one from its entry point may still be running.
+    const bool a_la_vez = std::exchange(desde_la_barra_, false);
     for (QWidget* w : area_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (a_la_vez) {
+            delete w; // cheaper than taking it out of the window first
+            continue;
+        }
+        // One of its own widgets may be running this: it goes once control
+        // returns to the event loop, out of the area already.
         w->hide();
         w->setParent(nullptr);
         w->deleteLater();

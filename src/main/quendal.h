@@ -13,6 +13,8 @@ class QScrollArea;
 
 namespace quendal {
 
+class CopiaEnSegundoPlano;
+
 class Quendal : public QMainWindow, public ServiciosVentana, public Paginas {
     Q_OBJECT
 public:
@@ -26,6 +28,10 @@ public:
     void set_titulo(const QString& texto) override;
     QString titulo() const override;
     void limpiar_area() override;
+
+    // While `copia` is under way, the note "copiaDiariaLabel" at the foot of
+    // the sidebar says so (the day's copy goes on after the login).
+    void acompanar_copia(CopiaEnSegundoPlano& copia);
 
     // Shows the window, maximised when the screen cannot hold it at its full
     // 1400 by 840.
@@ -66,6 +72,9 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* area_ = nullptr;
     bool destruida_ = false;
+    // A sidebar entry is opening its page: nothing of the old page is running,
+    // so the old page's widgets are deleted at once.
+    bool desde_la_barra_ = false;
     bool sesion_cerrada_ = false;
 };
 

@@ -14,6 +14,9 @@ namespace quendal {
 
 namespace {
 
+// The check-ins of the period, read from the index of check-in moments (the
+// range holds every moment whose day is in the period; the day itself is
+// then compared).
 constexpr const char* SQL_REGISTRO = R"SQL(
 SELECT substr(r.checkin_real, 1, 10) AS fecha_entrada, r.checkin_real, r.id AS reserva_id,
        h.numero AS habitacion, g.id AS huesped_id, rh.es_titular, g.nombre, g.apellido,
@@ -25,7 +28,8 @@ FROM reservas r
 JOIN habitaciones h ON h.id = r.habitacion_id
 JOIN reserva_huespedes rh ON rh.reserva_id = r.id
 JOIN huespedes g ON g.id = rh.huesped_id
-WHERE r.checkin_real IS NOT NULL AND substr(r.checkin_real, 1, 10) BETWEEN ?1 AND ?2
+WHERE r.checkin_real >= ?1 AND r.checkin_real < date(?2, '+1 day')
+  AND r.checkin_real IS NOT NULL AND substr(r.checkin_real, 1, 10) BETWEEN ?1 AND ?2
 ORDER BY r.checkin_real, r.id, rh.es_titular DESC, rh.id
 )SQL";
 

@@ -3,19 +3,26 @@
 // given as the only argument. Run it under a real X server (xvfb-run) so the
 // pictures use the installed fonts.
 #include "arranque/arranque.h"
+#include "database/copia_base.h"
 #include "inicio_sesion/ventana_inicio_sesion.h"
 #include "main/apariencia.h"
 #include "main/quendal.h"
+#include "piezas_ui/aviso_copia.h"
 #include "soporte/base_temporal.h"
 #include "soporte/cuentas_prueba.h"
 #include "ventanas_seguras/calendario_popup.h"
 #include "ventanas_seguras/toplevel_seguro.h"
 
 #include <QApplication>
+
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include <iostream>
 
@@ -49,6 +56,23 @@ int main(int argc, char** argv) {
         primer_uso.findChild<QLineEdit*>("usuarioLineEdit")->setText("marta");
         primer_uso.findChild<QLineEdit*>("claveLineEdit")->setText("una clave");
         ok &= guardar(primer_uso, carpeta, "inicio_primer_uso.png");
+    }
+    {
+        // The first start of the day: the copy's note under the form, while
+        // the copy is held until the picture is taken.
+        std::atomic<bool> soltar{false};
+        quendal::fijar_gancho_copia([&](const std::filesystem::path&) {
+            while (!soltar)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        quendal::CopiaEnSegundoPlano copia(quendal::MotivoCopia::diaria);
+        quendal::VentanaInicioSesion primer_uso;
+        primer_uso.acompanar_copia(copia);
+        primer_uso.findChild<QLineEdit*>("nombreLineEdit")->setText("Marta Gómez");
+        ok &= guardar(primer_uso, carpeta, "inicio_con_copia_del_dia.png");
+        soltar = true;
+        copia.esperar();
+        quendal::fijar_gancho_copia({});
     }
     const quendal::Usuario duenio = quendal::pruebas::crear_duenio();
     const quendal::Usuario empleado = quendal::pruebas::crear_empleado(duenio, "lucia");

@@ -21,13 +21,17 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -205,6 +209,79 @@ TEST(Programa, el_primer_inicio_de_cada_dia_copia_la_base_y_avisa_si_la_copia_fa
     EXPECT_NE(dialogos.mostrados()[0].texto.find("no pasó la verificación de integridad"),
               std::string::npos)
         << dialogos.mostrados()[0].texto;
+}
+
+// The day's copy starts once the login window is on screen, runs off the
+// window's thread while a note says so, and its result is reported as it
+// ends; the window answers meanwhile.
+TEST(Programa, la_copia_del_dia_corre_detras_de_la_ventana_de_ingreso_con_una_nota) {
+    CarpetaTemporal tmp;
+    DialogosGuion dialogos;
+    std::atomic<bool> copiando{false}, soltar{false};
+    std::thread::id hilo_de_la_copia;
+    const std::thread::id hilo_de_la_ventana = std::this_thread::get_id();
+    fijar_gancho_copia([&](const fs::path& temporal) {
+        if (std::this_thread::get_id() == hilo_de_la_ventana)
+            return; // the copies before the tables' first changes, at start
+        hilo_de_la_copia = std::this_thread::get_id();
+        copiando = true;
+        for (int i = 0; i < 2000 && !soltar; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The copy fails its check: the box must still come.
+        std::fstream f(temporal, std::ios::binary | std::ios::in | std::ios::out);
+        f.write("no es una base", 14);
+    });
+    bool nota_mientras = false, nota_despues = true, respondia = false;
+    std::size_t cajas_mientras = 99;
+    std::vector<std::string> diarias;
+    // Polled by a timer of its own (the event loop keeps running between
+    // steps): while the copy is held, then once the note is gone.
+    QTimer pasos;
+    pasos.setInterval(5);
+    QPointer<VentanaInicioSesion> ventana;
+    QObject::connect(&pasos, &QTimer::timeout, [&] {
+        if (!ventana)
+            return;
+        auto* nota = ventana->findChild<QLabel*>("copiaDiariaLabel");
+        if (!soltar) {
+            if (!copiando)
+                return;
+            nota_mientras = nota && nota->isVisible();
+            cajas_mientras = dialogos.mostrados().size();
+            // The window takes typing while the copy is held.
+            auto* usuario = ventana->findChild<QLineEdit*>("usuarioLineEdit");
+            usuario->setText("marta");
+            pruebas::procesar_eventos();
+            respondia = usuario->text() == "marta";
+            soltar = true;
+            return;
+        }
+        if (nota && nota->isVisible())
+            return;
+        pasos.stop();
+        nota_despues = nota && nota->isVisible();
+        for (const CopiaGuardada& c : listar_copias())
+            if (c.motivo == MOTIVO_DIARIA)
+                diarias.push_back(c.verificada() ? "buena" : "mala");
+        ventana->close();
+    });
+    Vigia vigia;
+    vigia.cuando_aparezca<VentanaInicioSesion>([&](VentanaInicioSesion& v) {
+        ventana = &v;
+        pasos.start();
+    });
+    EXPECT_EQ(ejecutar(tmp.ruta()), 0);
+    fijar_gancho_copia({});
+    EXPECT_TRUE(nota_mientras);
+    EXPECT_TRUE(respondia);
+    EXPECT_EQ(cajas_mientras, 0u);
+    EXPECT_FALSE(nota_despues);
+    EXPECT_NE(hilo_de_la_copia, hilo_de_la_ventana);
+    EXPECT_EQ(diarias, std::vector<std::string>{"mala"});
+    ASSERT_EQ(dialogos.mostrados().size(), 1u);
+    EXPECT_EQ(dialogos.mostrados()[0].titulo, "Copia de seguridad");
+    EXPECT_NE(dialogos.mostrados()[0].texto.find("no pasó la verificación de integridad"),
+              std::string::npos);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "botones_legibles/boton_legible.h"
 #include "copias/copias.h"
+#include "database/copia_base.h"
 #include "finanzas/finanzas_service.h"
 #include "operaciones/operaciones.h"
 #include "panel_movil/clave_panel.h"
 #include "panel_movil/servidor_panel.h"
+#include "piezas_ui/aviso_copia.h"
 #include "piezas_ui/campo_digitos.h"
 #include "rutas/rutas.h"
 #include "seguridad/permisos.h"
@@ -26,8 +28,10 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -87,6 +91,62 @@ TEST_F(VentanaPrincipal, la_ventana_lleva_el_nombre_del_usuario_y_abre_en_el_map
     EXPECT_EQ(v.findChild<QFrame*>("sidebarFrame")->width(), 295);
     EXPECT_EQ(v.findChild<QLabel*>("usuarioLabel")->text(), "Dueña Marta · ADMIN");
     EXPECT_TRUE(dialogos_.mostrados().empty());
+}
+
+// A sidebar entry replaces the page at once: nothing of the old page is left
+// in the window waiting for the event loop. A page opened from the old page's
+// own button still takes the old widgets out first and deletes them later.
+TEST_F(VentanaPrincipal, la_barra_cambia_de_pagina_sin_dejar_restos_de_la_anterior) {
+    Quendal v(duenio_);
+    v.show();
+    procesar_eventos();
+    QPointer<QWidget> de_la_anterior = v.area()->findChild<QWidget*>("notaProximasLabel");
+    ASSERT_TRUE(de_la_anterior);
+    v.findChild<QPushButton*>("reservasButton")->click();
+    EXPECT_TRUE(de_la_anterior.isNull());
+    EXPECT_EQ(v.titulo(), "Reservas");
+    EXPECT_EQ(v.area()->findChild<QWidget*>("notaProximasLabel"), nullptr);
+
+    v.findChild<QPushButton*>("mapaButton")->click();
+    de_la_anterior = v.area()->findChild<QWidget*>("notaProximasLabel");
+    ASSERT_TRUE(de_la_anterior);
+    v.mostrar_reservas(); // as another page's button would
+    EXPECT_FALSE(de_la_anterior.isNull());
+    EXPECT_FALSE(v.area()->isAncestorOf(de_la_anterior));
+    EXPECT_FALSE(de_la_anterior->isVisible());
+    procesar_eventos();
+    EXPECT_TRUE(de_la_anterior.isNull());
+}
+
+// The day's copy still under way after the login: a note at the sidebar's
+// foot until it ends.
+TEST_F(VentanaPrincipal, la_copia_del_dia_en_curso_se_nota_en_la_barra_hasta_que_termina) {
+    std::atomic<bool> soltar{false};
+    fijar_gancho_copia([&](const std::filesystem::path&) {
+        for (int i = 0; i < 2000 && !soltar; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    CopiaEnSegundoPlano copia(MotivoCopia::diaria);
+    copia.iniciar();
+    Quendal v(duenio_);
+    v.acompanar_copia(copia);
+    v.show();
+    procesar_eventos();
+    auto* nota = v.findChild<QLabel*>("copiaDiariaLabel");
+    ASSERT_TRUE(nota);
+    EXPECT_TRUE(nota->isVisible());
+    EXPECT_TRUE(copia.en_curso());
+    soltar = true;
+    EXPECT_TRUE(esperar_hasta([&] { return !nota->isVisible(); }));
+    fijar_gancho_copia({});
+    ASSERT_TRUE(copia.resultado());
+    EXPECT_TRUE(copia.resultado()->verificada);
+    EXPECT_TRUE(dialogos_.mostrados().empty());
+
+    // A window opened after the copy ended shows no note.
+    Quendal despues(duenio_);
+    despues.acompanar_copia(copia);
+    EXPECT_EQ(despues.findChild<QLabel*>("copiaDiariaLabel"), nullptr);
 }
 
 TEST_F(VentanaPrincipal, el_administrador_ve_todo_el_menu_con_usuarios_al_final) {

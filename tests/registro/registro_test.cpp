@@ -267,6 +267,30 @@ TEST_F(Registro, la_ficha_de_registro_tiene_los_datos_de_cada_persona) {
     EXPECT_FALSE(std::filesystem::exists(carpeta_.ruta() / "otra.pdf"));
 }
 
+// The period's edges: every moment of its first and last day is in, the
+// moments around them are out (the last day of a month included).
+TEST_F(Registro, el_periodo_incluye_sus_dias_enteros_y_nada_mas) {
+    const std::pair<const char*, const char*> llegadas[] = {{"2026-01-31 23:59:59", "Antes"},
+                                                            {"2026-02-01 00:00:00", "Primera"},
+                                                            {"2026-02-14 12:00:00", "Media"},
+                                                            {"2026-02-28 23:59:59", "Ultima"},
+                                                            {"2026-03-01 00:00:00", "Despues"}};
+    fijar_hoy("2026-01-20", "08:00:00");
+    int n = 0;
+    for (const auto& [momento, nombre] : llegadas) {
+        const auto h = habitacion(std::to_string(101 + n++));
+        const auto r = reservar(h, "2026-01-20", "2026-01-21", 0, {nombre, "Pasajero"});
+        bloque([&](ClosingConnection& con) {
+            con.ejecutar("UPDATE reservas SET estado = 'FINALIZADA', checkin_real = ? WHERE id = ?",
+                         {std::string(momento), r});
+        });
+    }
+    std::vector<std::string> nombres;
+    for (const auto& f : registro_pasajeros(dueno_, "2026-02-01", "2026-02-28"))
+        nombres.push_back(f.nombre);
+    EXPECT_EQ(nombres, (std::vector<std::string>{"Primera", "Media", "Ultima"}));
+}
+
 TEST_F(Registro, el_registro_lista_a_quienes_ingresaron_en_el_periodo_en_orden_de_llegada) {
     const auto a = habitacion("101"), b = habitacion("102"), c = habitacion("103");
     // Arrived the day before the period: left out.
