@@ -23,7 +23,8 @@ fuente() {
     [ -e "$D/fuentes/$nombre/.listo" ] && return 0
     archivo=$(ls "$D/paquetes/${paquete}"_*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -1 || true)
     if [ -z "$archivo" ]; then
-        (cd "$D/paquetes" && apt-get source -qq --download-only --tar-only "$paquete")
+        (cd "$D/paquetes" &&
+            apt-get source -qq -o APT::Sandbox::User=root --download-only --tar-only "$paquete")
         archivo=$(ls "$D/paquetes/${paquete}"_*.orig.tar.* | grep -v '\.asc$' | head -1)
     fi
     rm -rf "$D/fuentes/$nombre"
