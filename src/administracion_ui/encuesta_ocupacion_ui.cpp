@@ -1,6 +1,7 @@
 #include "administracion_ui/encuesta_ocupacion_ui.h"
 
 #include "administracion_ui/administracion_ui.h"
+#include "administracion_ui/tablas_informe.h"
 
 #include "botones_legibles/boton_legible.h"
 #include "estadisticas/cierres_hotel.h"
@@ -40,26 +41,6 @@ QString q(const std::string& s) {
 }
 
 constexpr const char* TITULO = "Encuesta de ocupación";
-
-void llenar(ArbolHotel* tabla, const FilasCsv& filas, std::size_t desde) {
-    tabla->clear();
-    for (std::size_t i = desde; i < filas.size(); ++i) {
-        QStringList valores;
-        for (const auto& c : filas[i])
-            valores << q(c);
-        QTreeWidgetItem* item = tabla->insertar(QString::number(i), valores);
-        item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    }
-}
-
-QString elegir_archivo(ServiciosVentana& v, const QString& sugerido, const QString& filtro,
-                       const QString& extension) {
-    QString ruta = dialogos().archivo_para_guardar(v.ventana(), QStringLiteral("Guardar informe"),
-                                                   sugerido, filtro);
-    if (!ruta.isEmpty() && !ruta.endsWith(extension, Qt::CaseInsensitive))
-        ruta += extension;
-    return ruta;
-}
 
 std::string nombre_archivo(const EncuestaMes& m) {
     char t[32];
@@ -315,9 +296,9 @@ void pagina_encuesta_ocupacion(ServiciosVentana& v, Navegacion& nav) {
             q(m.hotel + " · " + periodo_encuesta(m) + " · " + std::to_string(m.habitaciones) +
               " habitaciones · " + std::to_string(m.plazas) + " plazas · abierto " +
               std::to_string(m.dias_abierto) + " de " + std::to_string(m.dias.size()) + " días"));
-        llenar(totales, filas_encuesta(m), 1);
-        llenar(residencias, filas_residencias(m), 1);
-        llenar(dias, filas_dias_encuesta(m), 1);
+        llenar_tabla_informe(totales, filas_encuesta(m), 1);
+        llenar_tabla_informe(residencias, filas_residencias(m), 1);
+        llenar_tabla_informe(dias, filas_dias_encuesta(m), 1);
         infracciones->clear();
         for (const InfraccionEncuesta& i : m.infracciones)
             for (const std::int64_t r : i.reservas) {
@@ -351,8 +332,8 @@ void pagina_encuesta_ocupacion(ServiciosVentana& v, Navegacion& nav) {
         if (!*estado)
             return;
         const QString ruta =
-            elegir_archivo(v, q(nombre_archivo(**estado) + ".pdf"),
-                           QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral(".pdf"));
+            elegir_archivo_informe(v, q(nombre_archivo(**estado) + ".pdf"),
+                                   QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral(".pdf"));
         if (ruta.isEmpty())
             return;
         try {
@@ -367,8 +348,8 @@ void pagina_encuesta_ocupacion(ServiciosVentana& v, Navegacion& nav) {
         if (!*estado)
             return;
         const QString ruta =
-            elegir_archivo(v, q(nombre_archivo(**estado) + ".csv"),
-                           QStringLiteral("Archivo CSV (*.csv)"), QStringLiteral(".csv"));
+            elegir_archivo_informe(v, q(nombre_archivo(**estado) + ".csv"),
+                                   QStringLiteral("Archivo CSV (*.csv)"), QStringLiteral(".csv"));
         if (ruta.isEmpty())
             return;
         try {

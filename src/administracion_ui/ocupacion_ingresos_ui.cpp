@@ -1,6 +1,7 @@
 #include "administracion_ui/ocupacion_ingresos_ui.h"
 
 #include "administracion_ui/administracion_ui.h"
+#include "administracion_ui/tablas_informe.h"
 
 #include "administracion_ui/grafico_barras.h"
 #include "botones_legibles/boton_legible.h"
@@ -54,26 +55,6 @@ struct PeriodoElegido {
         return std::string("ocupacion_") + t;
     }
 };
-
-void llenar(ArbolHotel* tabla, const FilasCsv& filas, bool con_encabezado) {
-    tabla->clear();
-    for (std::size_t i = con_encabezado ? 1 : 0; i < filas.size(); ++i) {
-        QStringList valores;
-        for (const auto& c : filas[i])
-            valores << q(c);
-        QTreeWidgetItem* item = tabla->insertar(QString::number(i), valores);
-        item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    }
-}
-
-QString elegir_archivo(ServiciosVentana& v, const QString& sugerido, const QString& filtro,
-                       const QString& extension) {
-    QString ruta = dialogos().archivo_para_guardar(v.ventana(), QStringLiteral("Guardar informe"),
-                                                   sugerido, filtro);
-    if (!ruta.isEmpty() && !ruta.endsWith(extension, Qt::CaseInsensitive))
-        ruta += extension;
-    return ruta;
-}
 
 } // namespace
 
@@ -205,10 +186,10 @@ void pagina_ocupacion_ingresos(ServiciosVentana& v) {
                 }
                 g->mostrar(QStringLiteral("Ocupación por mes · ") + q(estado->periodo()),
                            std::move(barras));
-                llenar(meses, filas_meses(*estado->del_anio), true);
+                llenar_tabla_informe(meses, filas_meses(*estado->del_anio), 1);
             }
             contenedor_meses->setVisible(estado->mes == 0);
-            llenar(cifras, filas_cifras(estado->cifras), false);
+            llenar_tabla_informe(cifras, filas_cifras(estado->cifras), 0);
         } catch (const std::exception& e) {
             dialogos().error(v.ventana(), QStringLiteral("Error"), mensaje_error(e));
         }
@@ -219,8 +200,8 @@ void pagina_ocupacion_ingresos(ServiciosVentana& v) {
 
     QObject::connect(pdf, &QPushButton::clicked, grafico, [&v, estado] {
         const QString ruta =
-            elegir_archivo(v, q(estado->nombre_archivo() + ".pdf"),
-                           QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral(".pdf"));
+            elegir_archivo_informe(v, q(estado->nombre_archivo() + ".pdf"),
+                                   QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral(".pdf"));
         if (ruta.isEmpty())
             return;
         try {
@@ -235,8 +216,8 @@ void pagina_ocupacion_ingresos(ServiciosVentana& v) {
     });
     QObject::connect(csv, &QPushButton::clicked, grafico, [&v, estado] {
         const QString ruta =
-            elegir_archivo(v, q(estado->nombre_archivo() + ".csv"),
-                           QStringLiteral("Archivo CSV (*.csv)"), QStringLiteral(".csv"));
+            elegir_archivo_informe(v, q(estado->nombre_archivo() + ".csv"),
+                                   QStringLiteral("Archivo CSV (*.csv)"), QStringLiteral(".csv"));
         if (ruta.isEmpty())
             return;
         try {
