@@ -228,6 +228,10 @@ void BM_busqueda(benchmark::State& state, const QString& pagina, const QString& 
     hasta_pintar();
     vigilar_pintura(e.ventana.get());
     auto* campo = e.ventana->area()->findChild<QLineEdit*>("buscarLineEdit");
+    // The owner types in the field: Enter goes to it, not to the sidebar
+    // entry clicked last.
+    e.ventana->activateWindow();
+    campo->setFocus();
     auto buscar = [&] {
         return medir([&] {
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

@@ -5,6 +5,7 @@
 #include "database/database.h"
 #include "estadisticas/cierres_hotel.h"
 #include "finanzas/esquema_finanzas.h"
+#include "finanzas/saldos_pendientes.h"
 #include "operaciones/esquema_operaciones.h"
 #include "rutas/rutas.h"
 #include "seguridad/usuarios_db.h"
@@ -27,6 +28,7 @@ void preparar_tablas() {
     init_usuarios_db(); // after the operations step: it completes the table `turnos`
     init_cierre_dia_db();
     init_cierres_hotel_db();
+    init_saldos_pendientes_db(); // after every step that adds stays' or payments' columns
 }
 
 } // namespace quendal

@@ -144,6 +144,8 @@ const std::vector<TablaDeLaBase>& tablas_de_la_base() {
          {}},
         // The hotel's closed ranges (estadisticas/cierres_hotel.cpp).
         {"cierres_hotel", false, {"id", "fecha_desde", "fecha_hasta", "motivo", "creado_en"}, {}},
+        // The stays that owe something, kept by triggers (finanzas/saldos_pendientes.cpp).
+        {"saldos_pendientes", false, {"id", "fecha_entrada"}, {}},
     };
     return tablas;
 }

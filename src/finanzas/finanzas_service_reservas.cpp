@@ -133,23 +133,24 @@ void FinanzasService::cancelar_con_devolucion(std::int64_t reserva_id,
 }
 
 std::vector<ReservaConSaldo> FinanzasService::reservas_con_saldo() const {
-    // Each stay's net payments come from the index of its payments, one stay
-    // at a time: only the stays that owe something are joined and sorted.
+    // The stays that owe something are kept in `saldos_pendientes` (by
+    // triggers), in arrival order on its index: only the first 500 are joined
+    // and their payments summed.
     return bloque_lectura([](ClosingConnection& con) {
         std::vector<ReservaConSaldo> r;
         for (const auto& f : con.consultar(
-                 "SELECT r.id, h.numero AS habitacion, g.nombre, g.apellido, r.fecha_entrada, "
-                 "r.total_centavos, n.neto, r.total_centavos - n.neto AS saldo FROM "
-                 "(SELECT c.id, (SELECT COALESCE(SUM(CASE p.tipo WHEN 'PAGO' THEN "
-                 "p.importe_centavos WHEN 'DEVOLUCION' THEN -p.importe_centavos END), 0) "
-                 "FROM pagos_reserva p WHERE p.reserva_id = c.id) AS neto FROM reservas c "
-                 "WHERE c.estado IN ('RESERVADA', 'CHECK-IN', 'FINALIZADA') "
-                 "AND c.total_centavos > 0) n "
-                 "JOIN reservas r ON r.id = n.id "
+                 "SELECT n.id, n.habitacion, n.nombre, n.apellido, n.fecha_entrada, "
+                 "n.total_centavos, n.neto, n.total_centavos - n.neto AS saldo FROM "
+                 "(SELECT r.id, h.numero AS habitacion, g.nombre, g.apellido, r.fecha_entrada, "
+                 "r.total_centavos, (SELECT " +
+                 std::string(NETO_PAGADO) +
+                 " FROM pagos_reserva p WHERE p.reserva_id = r.id) AS neto "
+                 "FROM saldos_pendientes s "
+                 "JOIN reservas r ON r.id = s.id "
                  "JOIN habitaciones h ON h.id = r.habitacion_id "
                  "JOIN huespedes g ON g.id = r.titular_id "
-                 "WHERE r.total_centavos > n.neto "
-                 "ORDER BY r.fecha_entrada, r.id LIMIT 500"))
+                 "ORDER BY s.fecha_entrada, s.id LIMIT 500) n "
+                 "ORDER BY n.fecha_entrada, n.id"))
             r.push_back(filas::reserva_con_saldo(f));
         return r;
     });

@@ -375,6 +375,14 @@ std::function<void(const fs::path&, const fs::path&)> cambiada(std::string sql) 
     };
 }
 
+// An older release had no kept list of the stays that owe something (nor its
+// triggers, which read the stays' totals).
+constexpr const char* SIN_SALDOS_PENDIENTES =
+    "DROP TRIGGER saldos_pendientes_reserva_alta; DROP TRIGGER saldos_pendientes_reserva_cambio;"
+    "DROP TRIGGER saldos_pendientes_reserva_baja; DROP TRIGGER saldos_pendientes_pago_alta;"
+    "DROP TRIGGER saldos_pendientes_pago_cambio; DROP TRIGGER saldos_pendientes_pago_baja;"
+    "DROP TABLE saldos_pendientes;";
+
 TEST_F(Copias, solo_una_copia_de_la_base_del_hotel_se_lista_como_buena_y_se_restaura) {
     agregar_huesped("Hoy");
     const ResultadoCopia hoy = copia_automatica(MotivoCopia::cierre);
@@ -423,7 +431,8 @@ TEST_F(Copias, solo_una_copia_de_la_base_del_hotel_se_lista_como_buena_y_se_rest
          [&](const fs::path& a, const fs::path&) { fs::copy_file(*hoy.ruta, a); },
          ESTADO_VERIFICADA, ""},
         {"una versión anterior, sin las columnas que el arranque agrega ni identificador",
-         cambiada("ALTER TABLE reservas DROP COLUMN total_centavos;"
+         cambiada(std::string(SIN_SALDOS_PENDIENTES) +
+                  "ALTER TABLE reservas DROP COLUMN total_centavos;"
                   "ALTER TABLE movimientos_caja DROP COLUMN turno_id;"
                   "ALTER TABLE turnos DROP COLUMN usuario_id;"
                   "ALTER TABLE usuarios_login DROP COLUMN permisos_configurados;"

@@ -2,6 +2,8 @@
 // closings page's summaries read in one pass, against the same figures
 // computed the long way from every stay, movement and box.
 #include "base_finanzas.h"
+#include "copias/copias.h"
+#include "finanzas/saldos_pendientes.h"
 #include "utils/fechas.h"
 
 #include <gmock/gmock.h>
@@ -94,6 +96,41 @@ TEST_F(Saldos, la_lista_es_la_de_recorrer_cada_estadia_tras_pagos_devoluciones_y
         c.ejecutar("UPDATE pagos_reserva SET reserva_id = ? WHERE reserva_id = ?", {a, b});
     });
     EXPECT_EQ(saldos(fin), saldos_recorriendo_todo());
+
+    // Stays changed by hand: a total raised, a state changed both ways, an
+    // arrival moved, a stay with no payments deleted.
+    const std::int64_t sin_pagos = reserva("RESERVADA", 2500, "2026-03-05", "Sin", "Pagos");
+    ASSERT_THAT(saldos(fin), testing::HasSubstr("Sin Pagos"));
+    bloque([&](ClosingConnection& c) {
+        c.ejecutar("UPDATE reservas SET total_centavos = total_centavos + 777 WHERE id = ?", {a});
+        c.ejecutar("UPDATE reservas SET estado = 'CANCELADA' WHERE id = ?", {b});
+        c.ejecutar("UPDATE reservas SET estado = 'FINALIZADA' WHERE estado = 'NO-SHOW'");
+        c.ejecutar("UPDATE reservas SET fecha_entrada = '2026-02-27' WHERE id = "
+                   "(SELECT MAX(id) FROM reservas WHERE estado = 'CHECK-IN')");
+        c.ejecutar("DELETE FROM reservas WHERE id = ?", {sin_pagos});
+    });
+    EXPECT_EQ(saldos(fin), saldos_recorriendo_todo());
+    EXPECT_THAT(saldos(fin), testing::Not(testing::HasSubstr("Sin Pagos")));
+}
+
+// A file from before the kept list: the start-up takes a copy, then fills the
+// list from the stays and payments already recorded.
+TEST_F(Saldos, una_base_anterior_llena_la_lista_al_actualizarse_despues_de_una_copia) {
+    hotel_variado();
+    const std::string esperada = saldos_recorriendo_todo();
+    bloque([](ClosingConnection& c) {
+        for (const char* t : {"reserva_alta", "reserva_cambio", "reserva_baja", "pago_alta",
+                              "pago_cambio", "pago_baja"})
+            c.ejecutar(std::string("DROP TRIGGER saldos_pendientes_") + t);
+        c.ejecutar("DROP TABLE saldos_pendientes");
+    });
+    const auto copias_antes = listar_copias().size();
+    init_saldos_pendientes_db();
+    EXPECT_EQ(listar_copias().size(), copias_antes + 1);
+    EXPECT_EQ(saldos(fin), esperada);
+    init_saldos_pendientes_db(); // again: nothing changes, no copy
+    EXPECT_EQ(listar_copias().size(), copias_antes + 1);
+    EXPECT_EQ(saldos(fin), esperada);
 }
 
 TEST_F(Saldos, la_lista_se_corta_en_500_por_llegada) {

@@ -485,6 +485,8 @@ TEST_F(BusquedaPlegada, un_termino_largo_o_con_controles_se_busca_limpio) {
 TEST_F(BusquedaPlegada, otra_herramienta_escribe_cada_tabla_y_la_busqueda_lo_encuentra) {
     finanzas.agregar_proveedor("Panadería Muñoz", "Alimentos");
     abrir_caja();
+    finanzas.actualizar_total(perez, "300");
+    finanzas.registrar_pago_reserva(perez, std::int64_t{10000}, "Efectivo", "Seña");
     crear_usuario("duenio", "Dueña", "clave-segura-1", ROL_ADMIN);
     hotel.poner_fuera_servicio(habitacion("9"), "2030-01-10", "", "Pintura");
     const auto nuevo_titular = hotel.obtener_reserva(perez)->titular_id;
@@ -550,6 +552,11 @@ TEST_F(BusquedaPlegada, otra_herramienta_escribe_cada_tabla_y_la_busqueda_lo_enc
     };
     encontrado();
     EXPECT_EQ(contar("busqueda_pendiente"), 0);
+    // The stays that owe something follow the rewritten stays and payments.
+    const auto con_saldo = finanzas.reservas_con_saldo();
+    ASSERT_EQ(con_saldo.size(), 1u);
+    EXPECT_EQ(con_saldo[0].id, perez);
+    EXPECT_EQ(con_saldo[0].saldo, 20000);
     // The next start keeps it, and no trigger, view or index calls a function
     // of the program's.
     preparar_tablas();

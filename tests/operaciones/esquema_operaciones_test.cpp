@@ -275,13 +275,15 @@ TEST_F(BaseAntigua, el_arranque_completa_todo_con_una_copia_por_paso_y_repetirlo
     preparar_tablas();
     const auto despues = copias();
     // One copy before each step that changes the file: the operations
-    // tables, the rates, the user tables, the end of day, the closed ranges.
-    ASSERT_EQ(despues.size(), previas.size() + 5);
-    const auto antes_de_operaciones = despues[despues.size() - 5];
-    const auto antes_de_tarifas = despues[despues.size() - 4];
-    const auto antes_de_usuarios = despues[despues.size() - 3];
-    const auto antes_del_cierre_dia = despues[despues.size() - 2];
-    const auto antes_de_los_cierres = despues.back();
+    // tables, the rates, the user tables, the end of day, the closed ranges,
+    // the kept list of stays that owe something.
+    ASSERT_EQ(despues.size(), previas.size() + 6);
+    const auto antes_de_operaciones = despues[despues.size() - 6];
+    const auto antes_de_tarifas = despues[despues.size() - 5];
+    const auto antes_de_usuarios = despues[despues.size() - 4];
+    const auto antes_del_cierre_dia = despues[despues.size() - 3];
+    const auto antes_de_los_cierres = despues[despues.size() - 2];
+    const auto antes_de_los_saldos = despues.back();
     EXPECT_FALSE(tiene_tabla(antes_de_operaciones, "turnos"));
     EXPECT_FALSE(tiene_tabla(antes_de_operaciones, "usuarios_login"));
     EXPECT_TRUE(tiene_tabla(antes_de_tarifas, "turnos"));
@@ -293,6 +295,11 @@ TEST_F(BaseAntigua, el_arranque_completa_todo_con_una_copia_por_paso_y_repetirlo
     EXPECT_FALSE(tiene_tabla(antes_del_cierre_dia, "auditoria_no_show"));
     EXPECT_TRUE(tiene_tabla(antes_de_los_cierres, "auditoria_no_show"));
     EXPECT_FALSE(tiene_tabla(antes_de_los_cierres, "cierres_hotel"));
+    EXPECT_TRUE(tiene_tabla(antes_de_los_saldos, "cierres_hotel"));
+    EXPECT_FALSE(tiene_tabla(antes_de_los_saldos, "saldos_pendientes"));
+    // The stay of the old file owes its whole total: it is on the kept list.
+    EXPECT_EQ(connect()->consultar_uno("SELECT count(*) AS n FROM saldos_pendientes")->entero("n"),
+              1);
 
     auto c = connect();
     for (const char* t : {"turnos", "novedades_turno", "cambios_habitacion", "solicitudes_factura",

@@ -272,11 +272,12 @@ TEST(EsquemaTarifas, una_base_anterior_se_actualiza_despues_de_una_copia_sin_per
     a_las(10);
     preparar_tablas();
     const auto copias = listar_copias();
-    // A copy before the rates, one before the end of day and one before the
-    // hotel's closed ranges (newest first).
-    ASSERT_EQ(copias.size(), copias_antes + 3) << "a copy before each change";
+    // A copy before the rates, one before the end of day, one before the
+    // hotel's closed ranges and one before the kept list of stays that owe
+    // something (newest first).
+    ASSERT_EQ(copias.size(), copias_antes + 4) << "a copy before each change";
     {
-        ClosingConnection copia(copias[2].ruta);
+        ClosingConnection copia(copias[3].ruta);
         EXPECT_FALSE(copia.tabla_existe("tarifas"));
         EXPECT_FALSE(copia.columna_existe("reservas", "total_cotizado_centavos"));
     }
