@@ -41,11 +41,14 @@ void FinanzasUI::mostrar_pendientes_financieros() {
     reservas->tipar({"total", "abonado", "a_cobrar"}, TipoColumna::importe);
     poner_exportar(v_.ventana(), reservas, QStringLiteral("saldos_pendientes.csv"));
     columna_elastica(reservas, "huesped");
-    for (const auto& r : fin.reservas_con_saldo())
-        reservas->insertar(QString::number(r.id),
-                           {q(r.habitacion), q(r.nombre + " " + r.apellido),
-                            fecha_visible(r.fecha_entrada), celda_importe(r.total_centavos),
-                            celda_importe(r.neto), celda_importe(r.saldo)});
+    {
+        const LoteFilas lote(reservas);
+        for (const auto& r : fin.reservas_con_saldo())
+            reservas->insertar(QString::number(r.id),
+                               {q(r.habitacion), q(r.nombre + " " + r.apellido),
+                                fecha_visible(r.fecha_entrada), celda_importe(r.total_centavos),
+                                celda_importe(r.neto), celda_importe(r.saldo)});
+    }
     if (v_._puede("saldos_ver")) {
         auto cobrar = [this, reservas] {
             if (const std::optional<QString> sel = reservas->seleccion())

@@ -24,8 +24,10 @@ constexpr std::size_t MAXIMO_HUESPEDES = 500;
 // picks the list: `despues` (0 checked in, 1 reserved), the room's place by
 // floor and number, the search row's key (arrival day, then reservation id)
 // and whether the person, the stay's other persons or its room match ?2, or
-// the person's document has the type ?3 and a number matching ?4.
-constexpr const char* SQL_MIEMBROS_VIVOS = R"SQL(
+// (in the form for a document) the person's document has the type ?3 and a
+// number matching ?4. Only that form reads the guests' own rows.
+std::string sql_miembros_vivos(bool con_documento) {
+    std::string r = R"SQL(
 WITH salas AS MATERIALIZED (
     SELECT id, dense_rank() OVER (ORDER BY piso COLLATE NOCASE, numero COLLATE NOCASE) AS rango
     FROM habitaciones
@@ -37,15 +39,22 @@ vivas AS (
     WHERE r.estado = 'RESERVADA' AND r.fecha_salida > ?1
 )
 SELECT rh.huesped_id, rh.reserva_id, rh.es_titular, v.despues, s.rango AS sala, b.clave_lista,
-       b.habitacion LIKE ?2 OR p.personas LIKE ?2 OR p.email LIKE ?2
-       OR coalesce(g.tipo_documento = ?3 AND g.dni LIKE ?4, 0) AS coincide
+       b.habitacion LIKE ?2 OR p.personas LIKE ?2 OR p.email LIKE ?2 @DOCUMENTO AS coincide
 FROM vivas v
 JOIN reservas_busqueda b ON b.id = v.id
 JOIN reserva_huespedes rh ON rh.reserva_id = v.id
 JOIN huespedes_busqueda p ON p.id = rh.huesped_id
-JOIN huespedes g ON g.id = rh.huesped_id
+@HUESPED
 LEFT JOIN salas s ON s.id = v.habitacion_id
 )SQL";
+    const auto poner = [&r](std::string_view marca, std::string_view texto) {
+        r.replace(r.find(marca), marca.size(), texto);
+    };
+    poner("@DOCUMENTO",
+          con_documento ? "\n       OR coalesce(g.tipo_documento = ?3 AND g.dni LIKE ?4, 0)" : "");
+    poner("@HUESPED", con_documento ? "JOIN huespedes g ON g.id = rh.huesped_id" : "");
+    return r;
+}
 
 // The chosen persons (?1: [[guest, reservation, holder, place], ...]) with
 // their guest and stay columns, persons of one place by surname and name.
@@ -111,9 +120,9 @@ std::vector<MiembroVivo> elegir_miembros(const ClosingConnection& con, const std
                                          const std::optional<DocumentoBuscado>& documento) {
     std::unordered_map<std::int64_t, MiembroVivo> contadas;
     std::unordered_set<std::int64_t> coincidentes;
-    const Valor tipo = documento ? Valor(documento->tipo) : Valor();
-    const Valor numero = documento ? Valor(documento->patron) : Valor();
-    con.recorrer(SQL_MIEMBROS_VIVOS, {hoy, patron, tipo, numero}, [&](Fila& f) {
+    static const std::string con_documento = sql_miembros_vivos(true);
+    static const std::string sin_documento = sql_miembros_vivos(false);
+    const auto fila = [&](Fila& f) {
         MiembroVivo m{f.entero("huesped_id"), f.entero("reserva_id"),  f.entero("es_titular"),
                       f.entero("despues"),    f.entero_o_nulo("sala"), f.entero("clave_lista")};
         if (f.entero("coincide"))
@@ -122,7 +131,11 @@ std::vector<MiembroVivo> elegir_miembros(const ClosingConnection& con, const std
         if (!nuevo && m.prioridad() < it->second.prioridad())
             it->second = m;
         return true;
-    });
+    };
+    if (documento)
+        con.recorrer(con_documento, {hoy, patron, documento->tipo, documento->patron}, fila);
+    else
+        con.recorrer(sin_documento, {hoy, patron}, fila);
     std::vector<MiembroVivo> elegidos;
     for (const auto& [id, m] : contadas)
         if (m.sala && coincidentes.contains(m.reserva_id))

@@ -98,9 +98,26 @@ ArbolHotel::ArbolHotel(QWidget* parent, const QStringList& columnas)
 }
 
 QTreeWidgetItem* ArbolHotel::insertar(const QString& iid, const QStringList& valores) {
+    if (lotes_ > 0) {
+        auto* fila = new QTreeWidgetItem(valores);
+        fila->setData(0, Qt::UserRole, iid);
+        pendientes_.append(fila);
+        return fila;
+    }
     auto* fila = new QTreeWidgetItem(this, valores);
     fila->setData(0, Qt::UserRole, iid);
     return fila;
+}
+
+LoteFilas::LoteFilas(ArbolHotel* arbol) : arbol_(arbol) {
+    ++arbol_->lotes_;
+}
+
+LoteFilas::~LoteFilas() {
+    if (--arbol_->lotes_ > 0 || arbol_->pendientes_.isEmpty())
+        return;
+    arbol_->addTopLevelItems(arbol_->pendientes_);
+    arbol_->pendientes_.clear();
 }
 
 QTreeWidgetItem* ArbolHotel::insertar(const QString& iid, std::initializer_list<Celda> celdas) {

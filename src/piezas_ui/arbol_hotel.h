@@ -65,9 +65,29 @@ protected:
     void focusInEvent(QFocusEvent* evento) override;
 
 private:
+    friend class LoteFilas;
     QStringList claves_;
+    // Rows built while a LoteFilas lives, added when it ends.
+    QList<QTreeWidgetItem*> pendientes_;
+    int lotes_ = 0;
     QHash<QString, TipoColumna> tipos_;
     QHash<QString, std::pair<QString, QString>> tags_;
+};
+
+// While it lives, the rows inserted into `arbol` are built apart from the
+// table and added in one step when it ends: the view takes one insertion
+// instead of one per row and per coloured cell. Between insertar() and the
+// end of the batch a row is not in the table yet (only its own texts, tips
+// and colours may be set).
+class LoteFilas {
+public:
+    explicit LoteFilas(ArbolHotel* arbol);
+    ~LoteFilas();
+    LoteFilas(const LoteFilas&) = delete;
+    LoteFilas& operator=(const LoteFilas&) = delete;
+
+private:
+    ArbolHotel* arbol_;
 };
 
 // The font the headings are drawn with: the program's family (familia_interfaz),

@@ -29,6 +29,7 @@ QString q(const std::string& s) {
 
 void cargar_historial(ArbolHotel* arbol, const QString& termino) {
     arbol->clear();
+    const LoteFilas lote(arbol);
     for (const auto& r : HotelService().historial(termino.toStdString())) {
         const bool sin_salida = !r.checkout_real || r.checkout_real->empty();
         arbol->insertar(QString::number(r.id),

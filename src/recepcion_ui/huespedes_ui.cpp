@@ -30,6 +30,7 @@ QString o_guion(const QString& texto) {
 
 void cargar_huespedes(ArbolHotel* arbol, const QString& termino) {
     arbol->clear();
+    const LoteFilas lote(arbol);
     std::optional<std::int64_t> anterior;
     bool otra = true;
     for (const auto& g : HotelService().buscar_huespedes(termino.toStdString())) {

@@ -42,6 +42,7 @@ QString q(const std::string& s) {
 
 void cargar_reservas(ArbolHotel* arbol, bool cerradas, const QString& termino) {
     arbol->clear();
+    const LoteFilas lote(arbol);
     for (const auto& r : HotelService().listar_reservas(cerradas, termino.toStdString()))
         arbol->insertar(QString::number(r.id),
                         {q(r.habitacion), q(r.nombre + " " + r.apellido),

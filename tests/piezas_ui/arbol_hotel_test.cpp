@@ -185,4 +185,40 @@ TEST(CrearTree, las_filas_llevan_su_identificador_y_la_seleccion_lo_devuelve) {
     EXPECT_EQ(fila->background(1).color(), QColor("#7f1d1d"));
 }
 
+// Rows built in a batch reach the table in one step, in order, with their
+// identifiers, kept values, colours and tips; batches may nest, and a batch
+// with no rows leaves the table as it was.
+TEST(CrearTree, las_filas_de_un_lote_entran_juntas_y_en_orden_al_terminar) {
+    QWidget padre;
+    ArbolHotel* t = quendal::crear_tree(&padre, {"habitacion", "importe"}, {});
+    t->configurar_tag("deuda", "#5c1f1f", "#ffd6d6");
+    t->insertar("1", {"101", "fuera del lote"});
+    {
+        const quendal::LoteFilas lote(t);
+        {
+            const quendal::LoteFilas interno(t);
+            auto* a = t->insertar("7", {quendal::Celda("102"), quendal::celda_importe(123456)});
+            t->etiquetar(a, "deuda");
+            a->setToolTip(0, "Piso 1");
+        }
+        EXPECT_EQ(t->topLevelItemCount(), 1) << "the rows wait for the outer batch";
+        t->insertar("9", {"103", "x"});
+    }
+    ASSERT_EQ(t->topLevelItemCount(), 3);
+    QStringList orden;
+    for (int i = 0; i < 3; ++i)
+        orden << ArbolHotel::iid(t->topLevelItem(i)) + ":" + t->topLevelItem(i)->text(0);
+    EXPECT_EQ(orden, (QStringList{"1:101", "7:102", "9:103"}));
+    const QTreeWidgetItem* a = t->topLevelItem(1);
+    EXPECT_EQ(ArbolHotel::valor(a, 1), 123456);
+    EXPECT_EQ(a->background(1).color(), QColor("#5c1f1f"));
+    EXPECT_EQ(a->foreground(0).color(), QColor("#ffd6d6"));
+    EXPECT_EQ(a->toolTip(0), "Piso 1");
+    a->treeWidget()->setCurrentItem(t->topLevelItem(1));
+    t->topLevelItem(1)->setSelected(true);
+    EXPECT_EQ(t->seleccion(), "7");
+    { const quendal::LoteFilas vacio(t); }
+    EXPECT_EQ(t->topLevelItemCount(), 3);
+}
+
 } // namespace
