@@ -9,10 +9,13 @@
 namespace quendal {
 
 std::vector<ReservaHistorial> HotelService::historial(std::string_view termino) const {
+    // The chosen stays (distinct ids, from the search's index) are looked up
+    // one by one from their list: no temporary index of the list is built.
     const std::string columnas =
-        std::string("SELECT r.*, h.numero AS habitacion, h.piso, t.nombre, t.apellido, t.dni,"
-                    " t.celular, t.email FROM reservas r"
-                    " JOIN habitaciones h ON h.id = r.habitacion_id") +
+        std::string("SELECT ") + sql_hotel::COLUMNAS_RESERVA +
+        ", h.numero AS habitacion, h.piso, t.nombre, t.apellido, t.dni,"
+        " t.celular, t.email FROM json_each(?) e JOIN reservas r ON r.id = e.value"
+        " JOIN habitaciones h ON h.id = r.habitacion_id" +
         sql_hotel::JOIN_TITULAR;
     // By the check-out moment when there is one, else the departure date; as
     // texts, so on one day a check-out moment sorts after a bare date.
@@ -21,8 +24,7 @@ std::vector<ReservaHistorial> HotelService::historial(std::string_view termino) 
         " LIMIT 1000";
     return bloque_busqueda([&](ClosingConnection& con) {
         const auto ids = ids_en_orden(con, termino, INDICE_HISTORIAL, 1000);
-        const auto filas = con.consultar(
-            columnas + " WHERE r.id IN (SELECT value FROM json_each(?))" + orden, {ids_json(ids)});
+        const auto filas = con.consultar(columnas + orden, {ids_json(ids)});
         return filas_hotel::todas(filas, filas_hotel::reserva_historial);
     });
 }

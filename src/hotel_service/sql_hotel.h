@@ -11,6 +11,11 @@ inline constexpr const char* ORDEN_HABITACIONES =
     " ELSE 999999 END, h.piso, h.numero";
 
 // The holder of reservation `r`, joined as `t`.
+// The stay's columns that filas_hotel::reserva reads, from `r`.
+inline constexpr const char* COLUMNAS_RESERVA =
+    "r.id, r.habitacion_id, r.titular_id, r.fecha_reserva, r.fecha_entrada, r.fecha_salida,"
+    " r.cantidad_personas, r.estado, r.checkin_real, r.checkout_real, r.observaciones,"
+    " r.total_centavos";
 inline constexpr const char* JOIN_TITULAR = " JOIN huespedes t ON t.id = r.titular_id";
 
 } // namespace quendal::sql_hotel
