@@ -1,6 +1,7 @@
 // Saves pictures of the users page, the create-employee dialog, the
 // permission editor and the page of database copies (while a copy is being
-// checked, and after) as PNG files in the folder given as the only argument. Run it under a real X server:
+// checked, and after) as PNG files in the folder given as the only
+// argument. Run it under a real X server:
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tests/capturas_usuarios docs/screenshots
 #include "administracion_ui/administracion_ui.h"
 #include "arranque/arranque.h"
