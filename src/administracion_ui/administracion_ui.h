@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,12 +19,14 @@ namespace quendal {
 
 class ArbolHotel;
 class Navegacion;
+class RevisionCopias;
 class ServiciosVentana;
 
 class AdministracionUI {
 public:
-    AdministracionUI(ServiciosVentana& ventana, Navegacion& navegacion)
-        : v_(ventana), nav_(navegacion) {}
+    AdministracionUI(ServiciosVentana& ventana, Navegacion& navegacion);
+    // Waits for the check of a copy still running (see RevisionCopias).
+    ~AdministracionUI();
 
     void mostrar_habitaciones();
     void mostrar_usuarios();
@@ -69,6 +72,8 @@ private:
 
     ServiciosVentana& v_;
     Navegacion& nav_;
+    // The copies page's checks: they outlive the page, not the window.
+    std::unique_ptr<RevisionCopias> revision_copias_;
 };
 
 } // namespace quendal

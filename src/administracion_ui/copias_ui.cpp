@@ -5,6 +5,7 @@
 #include "copias/copias.h"
 
 #include "administracion_ui/administracion_ui.h"
+#include "administracion_ui/revision_copias.h"
 #include "botones_legibles/boton_legible.h"
 #include "piezas_ui/arbol_hotel.h"
 #include "rutas/rutas.h"
@@ -16,6 +17,7 @@
 #include "ventanas_seguras/mensaje_error.h"
 #include "ventanas_seguras/ruta_texto.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QLabel>
@@ -75,6 +77,31 @@ QString fecha_mostrada(const std::string& fecha) {
     return q(desde_db(fecha) + fecha.substr(10));
 }
 
+// The "Verificación" cell of a copy: its check's result, in red when the
+// copy is no good, or "Verificando…" while its check runs.
+void mostrar_verificacion(ArbolHotel* arbol, QTreeWidgetItem* fila, const CopiaGuardada& c) {
+    constexpr int COLUMNA = 3;
+    const bool verificando = c.por_revisar();
+    QFont letra = fila->font(COLUMNA);
+    letra.setItalic(verificando);
+    fila->setFont(COLUMNA, letra);
+    if (verificando) {
+        fila->setText(COLUMNA, QStringLiteral("Verificando…"));
+        fila->setForeground(COLUMNA, QBrush(QColor("#e8d48a")));
+        fila->setToolTip(COLUMNA, QStringLiteral("Quendal está verificando esta copia; el "
+                                                 "resultado aparece acá al terminar."));
+        return;
+    }
+    for (int col = 0; col < arbol->columnCount(); ++col) {
+        fila->setData(col, Qt::BackgroundRole, QVariant());
+        fila->setData(col, Qt::ForegroundRole, QVariant());
+    }
+    fila->setText(COLUMNA, texto_estado(c.estado));
+    if (c.estado == ESTADO_FALLIDA || c.estado == ESTADO_NO_VALIDA)
+        arbol->etiquetar(fila, "fallida");
+    fila->setToolTip(COLUMNA, c.detalle.empty() ? QString() : q(c.detalle));
+}
+
 QLabel* rotulo(QWidget* padre, const QString& texto, int size, bool negrita = false) {
     auto* l = new QLabel(texto, padre);
     l->setFont(fuente(size, negrita));
@@ -87,6 +114,11 @@ QLabel* rotulo(QWidget* padre, const QString& texto, int size, bool negrita = fa
 void fijar_reapertura(std::function<void(Navegacion&)> reabrir) {
     reapertura() = std::move(reabrir);
 }
+
+AdministracionUI::AdministracionUI(ServiciosVentana& ventana, Navegacion& navegacion)
+    : v_(ventana), nav_(navegacion), revision_copias_(std::make_unique<RevisionCopias>()) {}
+
+AdministracionUI::~AdministracionUI() = default;
 
 void AdministracionUI::mostrar_copias() {
     v_._requerir_admin();
@@ -116,16 +148,25 @@ void AdministracionUI::mostrar_copias() {
     arbol->setObjectName("copiasTree");
     arbol->configurar_tag("fallida", "#5c1f1f", "#ffd6d6");
     QHash<QString, std::string> fechas;
-    for (const CopiaGuardada& c : listar_copias(true)) {
+    // Listed as their records say; the copies never checked are checked off
+    // the window's thread, each row updated as its result comes.
+    const std::vector<CopiaGuardada> copias = listar_copias(false);
+    for (const CopiaGuardada& c : copias) {
         const QString id = texto_de_ruta(c.ruta);
         fechas.insert(id, c.fecha);
         auto* fila = arbol->insertar(id, {fecha_mostrada(c.fecha), texto_tamano(c.tamano),
-                                          texto_motivo(c.motivo), texto_estado(c.estado)});
-        if (c.estado == ESTADO_FALLIDA || c.estado == ESTADO_NO_VALIDA)
-            arbol->etiquetar(fila, "fallida");
-        if (!c.detalle.empty())
-            fila->setToolTip(3, q(c.detalle));
+                                          texto_motivo(c.motivo), QString()});
+        mostrar_verificacion(arbol, fila, c);
     }
+    QPointer<ArbolHotel> vista(arbol);
+    revision_copias_->pedir(copias, arbol, [vista](const CopiaGuardada& c) {
+        if (!vista)
+            return;
+        const QString id = texto_de_ruta(c.ruta);
+        for (int i = 0; i < vista->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem* fila = vista->topLevelItem(i); ArbolHotel::iid(fila) == id)
+                mostrar_verificacion(vista, fila, c);
+    });
 
     QPointer<ArbolHotel> tabla(arbol);
     const auto restaurar = [this, tabla, fechas] {
@@ -134,6 +175,13 @@ void AdministracionUI::mostrar_copias() {
             dialogos().advertencia(v_.ventana(), QStringLiteral("Copias"),
                                    QStringLiteral("Seleccioná una copia."));
             return;
+        }
+        // A copy still being checked: its check first, its row showing the
+        // result before the question (the restore refuses a copy that failed).
+        if (const auto ruta = ruta_de_texto(*sel); revision_copias_->pendiente(ruta)) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            revision_copias_->revisar_ya(ruta);
+            QApplication::restoreOverrideCursor();
         }
         const QString fecha = fecha_mostrada(fechas.value(*sel));
         if (!dialogos().preguntar_si_no(

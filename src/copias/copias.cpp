@@ -41,6 +41,11 @@ std::function<void()>& gancho_restauracion() {
     return gancho;
 }
 
+std::function<void()>& gancho_revision() {
+    static std::function<void()> gancho;
+    return gancho;
+}
+
 fs::path desde_utf8(const std::string& texto) {
     return fs::path(std::u8string(texto.begin(), texto.end()));
 }
@@ -403,6 +408,26 @@ std::vector<CopiaGuardada> listar_copias(bool revisar) {
     return listar_en(BACKUP_DIR(), revisar);
 }
 
+CopiaGuardada revisar_listada(CopiaGuardada c) {
+    if (!c.por_revisar())
+        return c;
+    if (gancho_revision())
+        gancho_revision()();
+    const RevisionCopia r = revisar_copia(c.ruta, c.falta_revisar == CopiaGuardada::Falta::todo);
+    c.estado = r.estado;
+    c.detalle = r.tecnico.empty() ? r.motivo : r.motivo + " (" + r.tecnico + ")";
+    c.falta_revisar = CopiaGuardada::Falta::nada;
+    std::error_code ec;
+    if (!fs::is_regular_file(c.ruta, ec))
+        return c; // pruned meanwhile: no record beside a missing copy
+    try {
+        escribir_revision(c.ruta, c.motivo, r);
+    } catch (const std::exception&) {
+        // The result is shown anyway; it is checked again next time.
+    }
+    return c;
+}
+
 namespace {
 
 std::vector<CopiaGuardada> listar_en(const fs::path& carpeta, bool revisar) {
@@ -412,25 +437,18 @@ std::vector<CopiaGuardada> listar_en(const fs::path& carpeta, bool revisar) {
         const auto fecha = fecha_de_nombre(nombre_de(e.path()));
         if (!fecha || !e.is_regular_file())
             continue;
-        CopiaGuardada c{e.path(), *fecha, e.file_size(ec), "", "", ""};
+        CopiaGuardada c{e.path(), *fecha, e.file_size(ec), "", "", "", CopiaGuardada::Falta::nada};
         auto registro = leer_registro(e.path());
         c.motivo = registro.contains("motivo") ? registro["motivo"] : MOTIVO_PREVIA;
         c.estado = registro.contains("estado") ? registro["estado"] : ESTADO_PENDIENTE;
         c.detalle = registro["detalle"];
         // Never checked, or checked good before the check covered the tables.
-        const bool revisar_todo = c.estado == ESTADO_PENDIENTE;
-        const bool revisar_tablas =
-            c.estado == ESTADO_VERIFICADA && registro["comprobacion"] != COMPROBACION_COMPLETA;
-        if (revisar && (revisar_todo || revisar_tablas)) {
-            const RevisionCopia r = revisar_copia(c.ruta, revisar_todo);
-            c.estado = r.estado;
-            c.detalle = r.tecnico.empty() ? r.motivo : r.motivo + " (" + r.tecnico + ")";
-            try {
-                escribir_revision(c.ruta, c.motivo, r);
-            } catch (const std::exception&) {
-                // The result is shown anyway; it is checked again next time.
-            }
-        }
+        if (c.estado == ESTADO_PENDIENTE)
+            c.falta_revisar = CopiaGuardada::Falta::todo;
+        else if (c.estado == ESTADO_VERIFICADA && registro["comprobacion"] != COMPROBACION_COMPLETA)
+            c.falta_revisar = CopiaGuardada::Falta::tablas;
+        if (revisar)
+            c = revisar_listada(std::move(c));
         copias.push_back(std::move(c));
     }
     std::sort(copias.begin(), copias.end(), [](const CopiaGuardada& a, const CopiaGuardada& b) {
@@ -585,6 +603,10 @@ void fijar_carpeta_copias_extra(const std::optional<Usuario>& actor, const std::
 
 void fijar_gancho_restauracion(std::function<void()> gancho) {
     gancho_restauracion() = std::move(gancho);
+}
+
+void fijar_gancho_revision(std::function<void()> gancho) {
+    gancho_revision() = std::move(gancho);
 }
 
 namespace {

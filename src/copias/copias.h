@@ -42,7 +42,12 @@ struct CopiaGuardada {
     std::string motivo;
     std::string estado;
     std::string detalle; // why it is not good, as the check said
+    // What a check must still cover, as listed without checking: nothing, its
+    // tables only (checked good before the check covered them), or all of it.
+    enum class Falta { nada, tablas, todo };
+    Falta falta_revisar = Falta::nada;
 
+    bool por_revisar() const { return falta_revisar != Falta::nada; }
     bool verificada() const { return estado == ESTADO_VERIFICADA; }
     // Only automatic copies are ever pruned.
     bool automatica() const { return motivo == MOTIVO_DIARIA || motivo == MOTIVO_CIERRE; }
@@ -95,8 +100,14 @@ struct RevisionCopia {
 RevisionCopia revisar_copia(const std::filesystem::path& archivo, bool integridad = true);
 
 // The copies in backups/, newest first. With `revisar`, copies never checked
-// are checked now and their result recorded.
+// are checked now and their result recorded; without it, those copies come
+// with por_revisar() and the state their record had.
 std::vector<CopiaGuardada> listar_copias(bool revisar = false);
+
+// Checks a listed copy as listar_copias(true) does (nothing when it needs no
+// check), records the result and returns the copy as that list would. Opens
+// its own SQLite connection: safe on any thread.
+CopiaGuardada revisar_listada(CopiaGuardada copia);
 
 // The copies that the generations rule removes, given every copy and today:
 // automatic copies of the last 14 days stay; older good ones stay as the
@@ -135,5 +146,9 @@ void limpiar_restos();
 // Test seam: runs after the restored file is written beside the live one
 // and before the rename; an exception from it is a failure of the restore.
 void fijar_gancho_restauracion(std::function<void()> gancho);
+
+// Test seam: runs as revisar_listada starts the check of a copy, on the
+// thread that checks it.
+void fijar_gancho_revision(std::function<void()> gancho);
 
 } // namespace quendal

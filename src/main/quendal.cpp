@@ -18,6 +18,8 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
@@ -36,6 +38,20 @@ namespace {
 QString q(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
+
+// The pages' area paints its darker background itself. A palette of its own
+// would give each widget of each page a palette copy of its own, and the
+// style caches its drawings (combo boxes, frames) under the palette's key:
+// every visit would add drawings to that cache that nothing reuses again.
+class AreaPaginas : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override {
+        QPainter(this).fillRect(evento->rect(), QColor("#181818"));
+    }
+};
 
 // One sidebar button: its text, the entry point it opens and its code.
 struct BotonMenu {
@@ -286,12 +302,8 @@ void Quendal::construir_contenido() {
     scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    area_ = new QWidget(scroll_);
+    area_ = new AreaPaginas(scroll_);
     area_->setObjectName("area");
-    area_->setAutoFillBackground(true);
-    QPalette p = area_->palette();
-    p.setColor(QPalette::Window, QColor("#181818"));
-    area_->setPalette(p);
     auto* columna_area = new QVBoxLayout(area_);
     columna_area->setContentsMargins(18, 16, 18, 16);
     columna_area->setSpacing(10);

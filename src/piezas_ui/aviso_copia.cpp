@@ -29,27 +29,53 @@ ResultadoCopia copia_automatica_avisando(MotivoCopia motivo, QWidget* padre) {
     return r;
 }
 
-CopiaEnSegundoPlano::~CopiaEnSegundoPlano() {
+HiloAvisado::~HiloAvisado() {
     if (hilo_.joinable())
         hilo_.join();
+}
+
+void HiloAvisado::iniciar(std::function<void()> trabajo, std::function<void()> fin) {
+    if (hilo_.joinable())
+        hilo_.join(); // ended already: its end was handled
+    fin_ = std::move(fin);
+    const unsigned vuelta = ++vuelta_;
+    hilo_ = std::thread([this, vuelta, trabajo = std::move(trabajo)] {
+        trabajo();
+        // A later work's end is not this one's to handle.
+        QMetaObject::invokeMethod(
+            &receptor_,
+            [this, vuelta] {
+                if (vuelta == vuelta_)
+                    terminar();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HiloAvisado::terminar() {
+    if (!fin_)
+        return; // already handled (the queued call after terminar())
+    if (hilo_.joinable())
+        hilo_.join();
+    std::exchange(fin_, {})();
 }
 
 void CopiaEnSegundoPlano::iniciar() {
     if (iniciada_)
         return;
     iniciada_ = true;
-    hilo_ = std::thread([this] {
-        try {
-            del_hilo_ = copia_automatica(motivo_);
-        } catch (const std::exception& e) {
-            // copia_automatica reports its failures; this is only a guard.
-            del_hilo_.avisos.push_back(std::string("No se pudo hacer la copia automática de la "
-                                                   "base. ") +
-                                       e.what());
-        }
-        QMetaObject::invokeMethod(
-            &receptor_, [this] { informar(); }, Qt::QueuedConnection);
-    });
+    hilo_.iniciar(
+        [this] {
+            try {
+                del_hilo_ = copia_automatica(motivo_);
+            } catch (const std::exception& e) {
+                // copia_automatica reports its failures; this is only a guard.
+                del_hilo_.avisos.push_back(std::string("No se pudo hacer la copia automática de "
+                                                       "la base. ") +
+                                           e.what());
+            }
+        },
+        [this] { informar(); });
 }
 
 void CopiaEnSegundoPlano::al_terminar(QObject* contexto, std::function<void()> f) {
@@ -68,14 +94,10 @@ void CopiaEnSegundoPlano::esperar() {
     if (resultado_)
         return;
     iniciar(); // a window closed before its first paint: the copy is still made
-    informar();
+    hilo_.terminar();
 }
 
 void CopiaEnSegundoPlano::informar() {
-    if (resultado_)
-        return; // already reported by esperar()
-    if (hilo_.joinable())
-        hilo_.join();
     resultado_ = del_hilo_;
     // The notes go before the box, so that it is not shown over a stale note.
     for (auto& [contexto, f] : std::exchange(esperan_, {}))

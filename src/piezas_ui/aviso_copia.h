@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -20,6 +19,32 @@ namespace quendal {
 // a copy that failed or did not pass its check, a missing second folder.
 ResultadoCopia copia_automatica_avisando(MotivoCopia motivo, QWidget* padre = nullptr);
 
+// One piece of work on a worker thread whose end is handled on the window's
+// thread: `trabajo` runs on the thread and touches no widget (it opens its
+// own SQLite connections); `fin` runs on the window's thread once it ends,
+// from the event loop or from terminar(), whichever comes first, once.
+class HiloAvisado {
+public:
+    HiloAvisado() = default;
+    // Waits for a thread still running; `fin` is not run then.
+    ~HiloAvisado();
+    HiloAvisado(const HiloAvisado&) = delete;
+    HiloAvisado& operator=(const HiloAvisado&) = delete;
+
+    // Starts the work; the previous one, if any, must have ended (terminar).
+    void iniciar(std::function<void()> trabajo, std::function<void()> fin);
+    // Started and its end not handled yet.
+    bool en_curso() const { return static_cast<bool>(fin_); }
+    // Waits for the thread and runs `fin` now, if it has not run yet.
+    void terminar();
+
+private:
+    std::thread hilo_;
+    std::function<void()> fin_;
+    unsigned vuelta_ = 0; // which work the queued end belongs to
+    QObject receptor_;    // receives the end on the window's thread
+};
+
 // The same copy made on a worker thread, so that the window that starts it
 // keeps answering: the thread only copies and checks the file (with its own
 // SQLite connections) and never touches a widget. Its result is reported on
@@ -29,7 +54,7 @@ class CopiaEnSegundoPlano {
 public:
     explicit CopiaEnSegundoPlano(MotivoCopia motivo) : motivo_(motivo) {}
     // Waits for a copy still running (never leaves a copy half written).
-    ~CopiaEnSegundoPlano();
+    ~CopiaEnSegundoPlano() = default;
     CopiaEnSegundoPlano(const CopiaEnSegundoPlano&) = delete;
     CopiaEnSegundoPlano& operator=(const CopiaEnSegundoPlano&) = delete;
 
@@ -51,11 +76,11 @@ private:
 
     MotivoCopia motivo_;
     bool iniciada_ = false;
-    std::thread hilo_;
     ResultadoCopia del_hilo_; // written by the thread before it ends
     std::optional<ResultadoCopia> resultado_;
     std::vector<std::pair<QObject*, std::function<void()>>> esperan_;
-    QObject receptor_; // receives the end on the window's thread
+    QObject receptor_; // forgets the notes of contexts that go first
+    HiloAvisado hilo_; // last: goes first, once the thread ended
 };
 
 } // namespace quendal

@@ -11,9 +11,12 @@
 #include "utils/errores.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include <fstream>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -49,6 +52,58 @@ struct CopiasDanadas {
     ~CopiasDanadas() { fijar_gancho_copia({}); }
 };
 
+// Holds every check of a copy made off the window's thread until opened; the
+// checks made on the window's thread pass.
+class Compuerta {
+public:
+    Compuerta() : principal_(std::this_thread::get_id()) {}
+    void cerrar() {
+        fijar_gancho_revision([this] {
+            if (std::this_thread::get_id() == principal_)
+                return;
+            ++retenidas_;
+            paso_.wait();
+        });
+    }
+    void abrir() {
+        if (!abierta_.exchange(true))
+            paso_.count_down();
+    }
+    int retenidas() const { return retenidas_; }
+
+private:
+    std::thread::id principal_;
+    std::latch paso_{1};
+    std::atomic<bool> abierta_{false};
+    std::atomic<int> retenidas_{0};
+};
+
+// Opens the gate as the test ends, before its window waits for the check.
+struct AbrirAlSalir {
+    Compuerta& compuerta;
+    ~AbrirAlSalir() { compuerta.abrir(); }
+};
+
+// A copy of the live database taken now, without record (never checked);
+// with `danada`, 4,000 bytes of its content overwritten.
+fs::path copia_sin_revisar(bool danada) {
+    const fs::path copia = backup_database_sin_reemplazar();
+    if (danada) {
+        std::fstream f(copia, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(40 * 4096 + 100);
+        f.write(std::string(4000, '\xA5').data(), 4000);
+    }
+    return copia;
+}
+
+void rellenar_base() {
+    bloque([](ClosingConnection& c) {
+        for (int i = 0; i < 300; ++i)
+            c.insertar("INSERT INTO huespedes (nombre, apellido, observaciones) "
+                       "VALUES ('Relleno', 'Prueba', hex(randomblob(512)))");
+    });
+}
+
 class PaginaCopias : public pruebas::Recepcion {
 protected:
     void SetUp() override {
@@ -58,12 +113,28 @@ protected:
     void TearDown() override {
         fijar_reapertura({});
         fijar_gancho_restauracion({});
+        fijar_gancho_revision({});
         Recepcion::TearDown();
     }
-    static QTreeWidget* abrir(Quendal& v) {
+    static bool verificando(QTreeWidget* t) {
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            if (t->topLevelItem(i)->text(3) == "Verificando…")
+                return true;
+        return false;
+    }
+    // The page as it shows at once, its checks still running.
+    static QTreeWidget* abrir_sin_esperar(Quendal& v) {
         v.findChild<BotonLegible*>("copiasButton")->click();
         procesar_eventos();
         return v.area()->findChild<QTreeWidget*>("copiasTree");
+    }
+    // The page once every copy's check has come.
+    static QTreeWidget* abrir(Quendal& v) {
+        QTreeWidget* t = abrir_sin_esperar(v);
+        if (t) {
+            EXPECT_TRUE(pruebas::esperar_hasta([t] { return !verificando(t); }, 20000));
+        }
+        return t;
     }
     static QStringList filas(QTreeWidget* t) {
         QStringList r;
@@ -205,11 +276,7 @@ TEST_F(PaginaCopias, la_segunda_carpeta_se_guarda_desde_la_pagina) {
 }
 
 TEST_F(PaginaCopias, una_copia_ajena_se_lista_como_no_valida_y_una_base_danada_se_aparta) {
-    bloque([](ClosingConnection& c) {
-        for (int i = 0; i < 300; ++i)
-            c.insertar("INSERT INTO huespedes (nombre, apellido, observaciones) "
-                       "VALUES ('Relleno', 'Prueba', hex(randomblob(512)))");
-    });
+    rellenar_base();
     ASSERT_TRUE(copia_automatica(MotivoCopia::cierre).verificada);
     std::ofstream(BACKUP_DIR() / "hotel_2024-06-19_10-00-00.db"); // empty: no copy at all
     // 4,000 bytes of the live file overwritten.
@@ -260,6 +327,136 @@ TEST_F(PaginaCopias, una_copia_ajena_se_lista_como_no_valida_y_una_base_danada_s
     EXPECT_TRUE(fs::exists(aparte));
     EXPECT_EQ(reaperturas_, 1);
     EXPECT_EQ(huespedes().size(), 300u);
+}
+
+TEST_F(PaginaCopias, la_pagina_se_muestra_antes_de_verificar_y_cada_fila_cambia_con_su_resultado) {
+    rellenar_base();
+    copia_sin_revisar(true);                         // 12:00:00, damaged
+    const fs::path buena = copia_sin_revisar(false); // 12:00:00 "_02": newest, checked first
+    Compuerta compuerta;
+    compuerta.cerrar();
+    Quendal v(duenio_);
+    const AbrirAlSalir abre{compuerta};
+
+    QTreeWidget* t = abrir_sin_esperar(v);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(filas(t), (QStringList{
+                            "20/06/2024 12:00:00 | Antes de un cambio o a pedido | Verificando…",
+                            "20/06/2024 12:00:00 | Antes de un cambio o a pedido | Verificando…",
+                        }))
+        << filas(t).join("\n").toStdString();
+    EXPECT_TRUE(pruebas::esperar_hasta([&] { return compuerta.retenidas() == 1; }));
+    EXPECT_TRUE(t->topLevelItem(0)->font(3).italic());
+    EXPECT_EQ(t->topLevelItem(1)->background(0).style(), Qt::NoBrush);
+
+    compuerta.abrir();
+    ASSERT_TRUE(pruebas::esperar_hasta([t] { return !verificando(t); }, 20000));
+    EXPECT_EQ(filas(t), (QStringList{
+                            "20/06/2024 12:00:00 | Antes de un cambio o a pedido | Verificada",
+                            "20/06/2024 12:00:00 | Antes de un cambio o a pedido | FALLÓ la "
+                            "verificación",
+                        }));
+    EXPECT_EQ(ArbolHotel::iid(t->topLevelItem(0)), QString::fromStdString(buena.string()));
+    EXPECT_EQ(t->topLevelItem(0)->background(0).style(), Qt::NoBrush);
+    EXPECT_FALSE(t->topLevelItem(0)->font(3).italic());
+    EXPECT_EQ(t->topLevelItem(0)->toolTip(3), "");
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(t->topLevelItem(1)->background(c).color(), QColor("#5c1f1f")) << c;
+    // The check's own words, as the record keeps them.
+    EXPECT_TRUE(t->topLevelItem(1)->toolTip(3).contains("dañad"))
+        << t->topLevelItem(1)->toolTip(3).toStdString();
+    // Both results recorded: the next opening needs no check.
+    for (const CopiaGuardada& c : listar_copias())
+        EXPECT_FALSE(c.por_revisar()) << c.ruta;
+    EXPECT_TRUE(dialogos_.mostrados().empty());
+}
+
+TEST_F(PaginaCopias, dejar_la_pagina_o_cerrar_la_ventana_mientras_verifica) {
+    copia_sin_revisar(false);
+    Compuerta compuerta;
+    compuerta.cerrar();
+    {
+        Quendal v(duenio_);
+        const AbrirAlSalir abre{compuerta};
+        QPointer<QTreeWidget> t = abrir_sin_esperar(v);
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(pruebas::esperar_hasta([&] { return compuerta.retenidas() == 1; }));
+        // Another page, then back while the check still runs: the copy is not
+        // checked twice.
+        v.findChild<BotonLegible*>("mapaButton")->click();
+        procesar_eventos();
+        EXPECT_FALSE(t);
+        QTreeWidget* otra = abrir_sin_esperar(v);
+        ASSERT_NE(otra, nullptr);
+        EXPECT_TRUE(verificando(otra));
+        v.findChild<BotonLegible*>("mapaButton")->click();
+        procesar_eventos();
+
+        compuerta.abrir();
+        ASSERT_TRUE(
+            pruebas::esperar_hasta([] { return !listar_copias().front().por_revisar(); }, 20000));
+        procesar_eventos(50);
+        EXPECT_EQ(compuerta.retenidas(), 1);
+        EXPECT_EQ(filas(abrir_sin_esperar(v)),
+                  QStringList{"20/06/2024 12:00:00 | Antes de un cambio o a pedido | Verificada"});
+    }
+
+    // The window goes while a check is held: it waits for it, and the check
+    // ends on live data (its record is written).
+    const fs::path otra = copia_sin_revisar(false);
+    Compuerta segunda;
+    segunda.cerrar();
+    std::thread abridor;
+    {
+        Quendal v(duenio_);
+        const AbrirAlSalir abre{segunda};
+        ASSERT_NE(abrir_sin_esperar(v), nullptr);
+        ASSERT_TRUE(pruebas::esperar_hasta([&] { return segunda.retenidas() == 1; }));
+        abridor = std::thread([&segunda] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            segunda.abrir();
+        });
+        v.destruir();
+    }
+    abridor.join();
+    for (const CopiaGuardada& c : listar_copias())
+        EXPECT_FALSE(c.por_revisar()) << c.ruta;
+    EXPECT_TRUE(fs::exists(ruta_registro(otra)));
+}
+
+TEST_F(PaginaCopias, restaurar_una_copia_que_espera_su_verificacion_la_verifica_antes) {
+    rellenar_base();
+    const fs::path danada = copia_sin_revisar(true); // queued behind the newer one
+    copia_sin_revisar(false);                        // held in the check
+    Compuerta compuerta;
+    compuerta.cerrar();
+    Quendal v(duenio_);
+    const AbrirAlSalir abre{compuerta};
+    QTreeWidget* t = abrir_sin_esperar(v);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(pruebas::esperar_hasta([&] { return compuerta.retenidas() == 1; }));
+    ASSERT_EQ(ArbolHotel::iid(t->topLevelItem(1)), QString::fromStdString(danada.string()));
+
+    t->setCurrentItem(t->topLevelItem(1));
+    QString estado_al_preguntar;
+    dialogos_.al_mostrar([&](const Mostrado& m) {
+        if (m.titulo == "Restaurar copia")
+            estado_al_preguntar = t->topLevelItem(1)->text(3);
+    });
+    dialogos_.responder(Respuesta::si);
+    pulsar(v.area(), "restaurarButton");
+    // Checked before the question, on this thread; the restore refuses it.
+    EXPECT_EQ(estado_al_preguntar, "FALLÓ la verificación");
+    ASSERT_EQ(dialogos_.mostrados().size(), 2u);
+    EXPECT_EQ(dialogos_.mostrados()[0].titulo, "Restaurar copia");
+    EXPECT_EQ(dialogos_.mostrados()[1].tipo, "error");
+    EXPECT_NE(dialogos_.mostrados()[1].texto.find("La base actual quedó como estaba."),
+              std::string::npos);
+    EXPECT_EQ(reaperturas_, 0);
+    EXPECT_EQ(t->topLevelItem(0)->text(3), "Verificando…"); // still held
+    compuerta.abrir();
+    EXPECT_TRUE(pruebas::esperar_hasta([t] { return !verificando(t); }, 20000));
+    EXPECT_EQ(compuerta.retenidas(), 1);
 }
 
 } // namespace

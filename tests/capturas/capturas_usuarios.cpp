@@ -1,6 +1,7 @@
 // Saves pictures of the users page, the create-employee dialog, the
-// permission editor and the page of database copies as PNG files in the
-// folder given as the only argument. Run it under a real X server:
+// permission editor and the page of database copies (while a copy is being
+// checked, and after) as PNG files in the folder given as the only
+// argument. Run it under a real X server:
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tests/capturas_usuarios docs/screenshots
 #include "administracion_ui/administracion_ui.h"
 #include "arranque/arranque.h"
@@ -22,6 +23,8 @@
 
 #include <fstream>
 #include <iostream>
+#include <latch>
+#include <thread>
 
 #include "capturas/captura.h"
 
@@ -76,6 +79,16 @@ int main(int argc, char** argv) {
     });
     quendal::copia_automatica(quendal::MotivoCopia::cierre);
     quendal::fijar_gancho_copia({});
+    // One taken on demand and never checked: the page checks it after it
+    // shows, held here until the first picture is taken.
+    fijar_momento(year{2024} / 6 / 20, 23);
+    quendal::backup_database_sin_reemplazar();
+    std::latch paso(1);
+    const auto principal = std::this_thread::get_id();
+    quendal::fijar_gancho_revision([&paso, principal] {
+        if (std::this_thread::get_id() != principal)
+            paso.wait();
+    });
 
     bool ok = true;
     quendal::Quendal v(duenio);
@@ -98,7 +111,15 @@ int main(int argc, char** argv) {
         d->destroy();
     }
     v.mostrar_copias();
+    ok &= guardar(v, carpeta, "copias_seguridad_verificando.png");
+    paso.count_down();
+    for (int i = 0;
+         i < 100 && v.area()->findChild<QTreeWidget*>("copiasTree")->topLevelItem(0)->text(3) ==
+                        QStringLiteral("Verificando…");
+         ++i)
+        quendal::capturas::esperar(50);
     ok &= guardar(v, carpeta, "copias_seguridad.png");
     v.destruir();
+    quendal::fijar_gancho_revision({});
     return ok ? 0 : 1;
 }

@@ -364,6 +364,25 @@ TEST_F(VentanaPrincipal, los_usuarios_son_solo_del_administrador) {
     EXPECT_EQ(va.titulo(), "Usuarios y accesos");
 }
 
+// The pages' area paints its darker background itself and sets no palette:
+// a palette of its own gave every widget of every page a resolved palette
+// copy, and the style's pixmap cache, keyed by palette, gained new drawings
+// at every visit of a page (the benchmark's memory grew round after round).
+TEST_F(VentanaPrincipal, el_area_pinta_su_fondo_sin_paleta_propia_para_sus_paginas) {
+    Quendal v(duenio_);
+    v.resize(1366, 768);
+    v.show();
+    v.findChild<QPushButton*>("panelMovilButton")->click();
+    procesar_eventos();
+    EXPECT_FALSE(v.area()->testAttribute(Qt::WA_SetPalette));
+    auto* rotulo = v.area()->findChild<QWidget*>("estadoPanelLabel");
+    ASSERT_NE(rotulo, nullptr);
+    EXPECT_EQ(rotulo->palette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::Window));
+    const QImage imagen = v.area()->grab().toImage();
+    EXPECT_EQ(imagen.pixelColor(imagen.width() - 3, imagen.height() - 3), QColor("#181818"));
+}
+
 TEST_F(VentanaPrincipal, limpiar_area_deja_solo_la_pagina_nueva) {
     Quendal v(duenio_);
     v.findChild<BotonLegible*>("reservasButton")->click();
