@@ -9,6 +9,7 @@
 // counters `primera_ms`/`primera_cpu_ms` give the first opening of the run.
 #include "botones_legibles/boton_legible.h"
 #include "generador_hotel.h"
+#include "main/apariencia.h"
 #include "main/quendal.h"
 #include "seguridad/usuarios.h"
 #include "ventanas_seguras/dialogos.h"
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
     static char* qt_argv[] = {nombre, nullptr};
     Entorno& e = entorno();
     e.app = std::make_unique<QApplication>(qt_argc, qt_argv);
+    quendal::aplicar_apariencia(*e.app); // the program's style, fonts and palette
     quendal::fijar_dialogos(&e.dialogos);
     quendal::bench::preparar_base(std::filesystem::temp_directory_path() / "quendal_paginas_bench");
     e.usuario = duenio();

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
@@ -364,6 +365,10 @@ void Quendal::limpiar_area() {
         w->setParent(nullptr);
         w->deleteLater();
     }
+    // The style keeps drawings of the fields under each widget's palette, and
+    // a styled field gets a palette of its own: those of the old page's
+    // fields are never drawn again, so they go with it.
+    QPixmapCache::clear();
     // The next page starts at its top, whatever the previous one scrolled to.
     scroll_->verticalScrollBar()->setValue(0);
     scroll_->horizontalScrollBar()->setValue(0);
