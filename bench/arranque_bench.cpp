@@ -92,8 +92,10 @@ fs::path base_del_hotel() {
 // Today's copies gone: the next start is the first of the day.
 void sin_copias_de_hoy() {
     for (const auto& c : quendal::listar_copias())
-        if (c.fecha.rfind(quendal::hoy_db(), 0) == 0)
+        if (c.fecha.rfind(quendal::hoy_db(), 0) == 0) {
             fs::remove(c.ruta);
+            fs::remove(fs::path(c.ruta) += ".estado"); // its record
+        }
 }
 
 // One start as the program makes it, until the login window is painted.
