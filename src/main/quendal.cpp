@@ -369,6 +369,11 @@ void Quendal::limpiar_area() {
     // a styled field gets a palette of its own: those of the old page's
     // fields are never drawn again, so they go with it.
     QPixmapCache::clear();
+    // What a page change still leaves behind (some 170 bytes for each
+    // viewport, combo box popup and spin box field of the old page) is Qt's:
+    // the style-sheet style keys its drawing rules by widget, and for these
+    // inner widgets it adds the key without ever removing it. Only setting
+    // the application's style sheet again drops those keys (about 30 ms).
     // The next page starts at its top, whatever the previous one scrolled to.
     scroll_->verticalScrollBar()->setValue(0);
     scroll_->horizontalScrollBar()->setValue(0);
