@@ -2,7 +2,8 @@
 // from the sidebar entry's click until the page is laid out and painted once
 // (the previous page detached), CPU and wall time; the main window opening on
 // the map; each typed search from the pause's end to the painted result; and
-// the resident memory after each of five rounds over every page.
+// the resident memory and the heap in use after each of five rounds over
+// every page.
 // Targets: every page within 50 ms, the window within 100 ms, every search
 // within 16 ms, no growth of memory from the second round to the fifth.
 // Each page's figures are the median of 5 openings after one warm-up; the
@@ -21,6 +22,7 @@
 #include <QScrollArea>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -84,6 +86,12 @@ double memoria_residente_mb() {
         if (linea.rfind("VmRSS:", 0) == 0)
             return std::stod(linea.substr(6)) / 1024.0;
     return 0;
+}
+
+// Bytes of the heap in use (live allocations): a growth that the resident
+// size can hide when earlier pages freed more than later ones take.
+double monticulo_en_uso_mb() {
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 // Counts the paint events of the window's widgets (the page painted).
@@ -253,23 +261,28 @@ void BM_busqueda(benchmark::State& state, const QString& pagina, const QString& 
     state.counters["pinturas"] = m.pinturas;
 }
 
-// Resident memory after each of five rounds over every page.
+// Resident memory and heap in use after each of five rounds over every page.
 void BM_memoria_cinco_rondas(benchmark::State& state) {
     Entorno& e = entorno();
-    std::vector<double> rss;
+    std::vector<double> rss, monticulo;
     for (auto _ : state) {
         rss.clear();
+        monticulo.clear();
         for (int ronda = 0; ronda < 5; ++ronda) {
             for (const QString& b : e.botones) {
                 boton(b)->click();
                 hasta_pintar();
             }
             rss.push_back(memoria_residente_mb());
+            monticulo.push_back(monticulo_en_uso_mb());
         }
     }
-    for (std::size_t i = 0; i < rss.size(); ++i)
+    for (std::size_t i = 0; i < rss.size(); ++i) {
         state.counters["rss_mb_ronda" + std::to_string(i + 1)] = rss[i];
+        state.counters["monticulo_mb_ronda" + std::to_string(i + 1)] = monticulo[i];
+    }
     state.counters["crecimiento_2_a_5_mb"] = rss.back() - rss[1];
+    state.counters["crecimiento_monticulo_2_a_5_mb"] = monticulo.back() - monticulo[1];
 }
 
 } // namespace
