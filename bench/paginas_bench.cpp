@@ -261,6 +261,56 @@ void BM_busqueda(benchmark::State& state, const QString& pagina, const QString& 
     state.counters["pinturas"] = m.pinturas;
 }
 
+// A stay in the house with 120 payments (added once to the hotel): its
+// payments window from the call until it is laid out and painted.
+std::int64_t reserva_con_120_pagos() {
+    return quendal::bloque([](quendal::ClosingConnection& con) {
+        const std::int64_t id =
+            con.consultar_uno("SELECT id FROM reservas WHERE estado = 'CHECK-IN' ORDER BY id "
+                              "LIMIT 1")
+                ->entero("id");
+        const std::int64_t hay =
+            con.consultar_uno("SELECT count(*) AS n FROM pagos_reserva WHERE reserva_id = ?", {id})
+                ->entero("n");
+        const std::int64_t caja =
+            con.consultar_uno("SELECT max(id) AS id FROM cajas")->entero("id");
+        for (std::int64_t i = hay; i < 120; ++i) {
+            const std::int64_t mov = con.insertar(
+                "INSERT INTO movimientos_caja (caja_id, fecha_hora, tipo, categoria, descripcion, "
+                "metodo, importe_centavos, reserva_id) VALUES (?, '2026-06-14 10:00:00', "
+                "'INGRESO', 'Alojamiento', 'Pago a cuenta', 'Efectivo', 1000, ?)",
+                {caja, id});
+            con.insertar("INSERT INTO pagos_reserva (reserva_id, movimiento_id, tipo, concepto, "
+                         "importe_centavos) VALUES (?, ?, 'PAGO', ?, 1000)",
+                         {id, mov, "Pago a cuenta número " + std::to_string(i + 1)});
+        }
+        con.ejecutar("UPDATE reservas SET total_centavos = max(total_centavos, 200000) "
+                     "WHERE id = ?",
+                     {id});
+        return id;
+    });
+}
+
+void BM_ventana_de_pagos(benchmark::State& state) {
+    Entorno& e = entorno();
+    static const std::int64_t reserva = reserva_con_120_pagos();
+    const auto cerrar = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "pagosReservaDialogo")
+                delete w;
+        hasta_pintar();
+    };
+    Medida m;
+    for (auto _ : state) {
+        m = medir([&] { e.ventana->ventana_pagos_reserva(reserva); });
+        state.SetIterationTime(m.wall_ms / 1e3);
+        state.PauseTiming();
+        cerrar();
+        state.ResumeTiming();
+    }
+    state.counters["cpu_ms"] = m.cpu_ms;
+}
+
 // Resident memory and heap in use after each of five rounds over every page.
 void BM_memoria_cinco_rondas(benchmark::State& state) {
     Entorno& e = entorno();
@@ -330,6 +380,12 @@ int main(int argc, char** argv) {
                 ->Iterations(1)
                 ->Repetitions(5)
                 ->ReportAggregatesOnly();
+    benchmark::RegisterBenchmark("ventana_de_pagos_120", BM_ventana_de_pagos)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly();
     benchmark::RegisterBenchmark("memoria_cinco_rondas", BM_memoria_cinco_rondas)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

@@ -2,6 +2,7 @@
 
 #include "botones_legibles/boton_legible.h"
 #include "botones_legibles/dividir_lineas.h"
+#include "piezas_ui/etiqueta_envuelta.h"
 #include "ventanas_seguras/ajustar_ventana.h"
 #include "ventanas_seguras/dialogos.h"
 #include "ventanas_seguras/estilo.h"
@@ -88,7 +89,7 @@ BotonLegible* boton_pie(QWidget* pie, const QString& text, std::function<void()>
 }
 
 QLabel* texto_pagina(QWidget* parent, const QString& texto, int size) {
-    auto* l = new QLabel(texto, parent);
+    auto* l = new EtiquetaEnvuelta(texto, parent);
     l->setFont(fuente(size));
     l->setWordWrap(true);
     l->setMaximumWidth(780);

@@ -4,6 +4,7 @@
 #include "finanzas/importes.h"
 #include "piezas_ui/arbol_hotel.h"
 #include "piezas_ui/busqueda_diferida.h"
+#include "piezas_ui/etiqueta_envuelta.h"
 #include "utils/fechas.h"
 #include "ventanas_seguras/estilo.h"
 
@@ -33,7 +34,7 @@ QStringList metodos_pago() {
 
 QLabel* texto(QWidget* padre, const QString& contenido, int size, bool negrita,
               const QString& nombre, bool envolver) {
-    auto* l = new QLabel(contenido, padre);
+    auto* l = new EtiquetaEnvuelta(contenido, padre);
     l->setFont(fuente(size, negrita));
     l->setWordWrap(envolver);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
