@@ -7,6 +7,7 @@
 // runs on its worker after the first paint: its duration is reported as
 // `copia_ms` (not part of the start).
 #include "arranque/arranque.h"
+#include "escritorio_bench.h"
 #include "generador_hotel.h"
 #include "inicio_sesion/ventana_inicio_sesion.h"
 #include "main/apariencia.h"
@@ -27,51 +28,12 @@
 
 namespace {
 
-using Reloj = std::chrono::steady_clock;
+using quendal::bench::Reloj;
 namespace fs = std::filesystem;
 
-// No box is ever shown; a failed copy is written to the error stream.
-class DialogosCallados : public quendal::Dialogos {
-public:
-    using Dialogos::preguntar_si_no;
-    using Dialogos::preguntar_si_no_cancelar;
-    void informacion(QWidget*, const QString&, const QString&) override {}
-    void advertencia(QWidget*, const QString&, const QString& texto) override {
-        std::fprintf(stderr, "aviso: %s\n", texto.toUtf8().constData());
-    }
-    void error(QWidget*, const QString&, const QString& texto) override {
-        std::fprintf(stderr, "error: %s\n", texto.toUtf8().constData());
-    }
-    bool preguntar_si_no(QWidget*, const QString&, const QString&, quendal::Respuesta) override {
-        return false;
-    }
-    quendal::Respuesta preguntar_si_no_cancelar(QWidget*, const QString&, const QString&,
-                                                quendal::Respuesta) override {
-        return quendal::Respuesta::cancelar;
-    }
-    quendal::Respuesta preguntar_con_opcion(QWidget*, const QString&, const QString&,
-                                            const QString&, quendal::Respuesta) override {
-        return quendal::Respuesta::no;
-    }
-    QString archivo_para_abrir(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString archivo_para_guardar(QWidget*, const QString&, const QString&,
-                                 const QString&) override {
-        return {};
-    }
-    bool abrir_con_aplicacion(const QString&) override { return false; }
-};
-
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double desde_ms(Reloj::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count();
-}
+using quendal::bench::cpu_ms;
+using quendal::bench::desde_ms;
+using quendal::bench::DialogosCallados;
 
 class Pintada : public QObject {
 public:

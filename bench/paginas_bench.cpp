@@ -9,6 +9,7 @@
 // Each page's figures are the median of 5 openings after one warm-up; the
 // counters `primera_ms`/`primera_cpu_ms` give the first opening of the run.
 #include "botones_legibles/boton_legible.h"
+#include "escritorio_bench.h"
 #include "generador_hotel.h"
 #include "main/apariencia.h"
 #include "main/quendal.h"
@@ -36,48 +37,11 @@
 
 namespace {
 
-using Reloj = std::chrono::steady_clock;
+using quendal::bench::Reloj;
 
-// No box is ever shown: every question is answered "no".
-class DialogosCallados : public quendal::Dialogos {
-public:
-    using Dialogos::preguntar_si_no;
-    using Dialogos::preguntar_si_no_cancelar;
-    void informacion(QWidget*, const QString&, const QString&) override {}
-    void advertencia(QWidget*, const QString&, const QString&) override {}
-    void error(QWidget*, const QString&, const QString& texto) override {
-        std::fprintf(stderr, "error: %s\n", texto.toUtf8().constData());
-    }
-    bool preguntar_si_no(QWidget*, const QString&, const QString&, quendal::Respuesta) override {
-        return false;
-    }
-    quendal::Respuesta preguntar_si_no_cancelar(QWidget*, const QString&, const QString&,
-                                                quendal::Respuesta) override {
-        return quendal::Respuesta::cancelar;
-    }
-    quendal::Respuesta preguntar_con_opcion(QWidget*, const QString&, const QString&,
-                                            const QString&, quendal::Respuesta) override {
-        return quendal::Respuesta::no;
-    }
-    QString archivo_para_abrir(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString archivo_para_guardar(QWidget*, const QString&, const QString&,
-                                 const QString&) override {
-        return {};
-    }
-    bool abrir_con_aplicacion(const QString&) override { return false; }
-};
-
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double desde_ms(Reloj::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count();
-}
+using quendal::bench::cpu_ms;
+using quendal::bench::desde_ms;
+using quendal::bench::DialogosCallados;
 
 double memoria_residente_mb() {
     std::ifstream f("/proc/self/status");
