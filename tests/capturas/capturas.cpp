@@ -38,17 +38,10 @@ bool guardar(QWidget& w, const QString& carpeta, const QString& nombre) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "uso: capturas <carpeta>" << std::endl;
+    const quendal::capturas::InicioCapturas inicio(argc, argv);
+    if (!inicio.valido())
         return 2;
-    }
-    QApplication app(argc, argv);
-    const QString carpeta = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(carpeta);
-    quendal::pruebas::CarpetaTemporal base;
-    quendal::preparar_programa(base.ruta());
-    quendal::aplicar_apariencia(app);
-    quendal::preparar_tablas();
+    const QString& carpeta = inicio.carpeta();
     bool ok = true;
     {
         quendal::VentanaInicioSesion primer_uso;

@@ -80,17 +80,10 @@ std::int64_t pasada(std::int64_t hab, int desde, int hasta, const std::string& n
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "uso: capturas_calendario <carpeta>" << std::endl;
+    const quendal::capturas::InicioCapturas inicio(argc, argv);
+    if (!inicio.valido())
         return 2;
-    }
-    QApplication app(argc, argv);
-    const QString carpeta = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(carpeta);
-    quendal::pruebas::CarpetaTemporal base;
-    quendal::preparar_programa(base.ruta());
-    quendal::aplicar_apariencia(app);
-    quendal::preparar_tablas();
+    const QString& carpeta = inicio.carpeta();
     const quendal::Usuario duenio = quendal::pruebas::crear_duenio();
     const quendal::HotelService hotel;
     quendal::FinanzasService().abrir_caja(0);
@@ -167,7 +160,7 @@ int main(int argc, char** argv) {
     const quendal::Fecha hoy = quendal::hoy();
     const int anio = static_cast<int>(hoy.year());
     const quendal::CifrasAnio cifras = quendal::EstadisticasService().cifras_anio(anio);
-    const auto pdf = base.ruta() / "ocupacion.pdf";
+    const auto pdf = inicio.base() / "ocupacion.pdf";
     quendal::dibujar_informe_cifras("Año " + std::to_string(anio), cifras.total, &cifras, pdf);
     const std::string destino = QDir(carpeta).filePath("ocupacion_ingresos_pdf").toStdString();
     const std::string orden =

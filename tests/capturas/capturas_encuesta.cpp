@@ -76,17 +76,10 @@ std::int64_t estadia(std::int64_t hab, const std::string& entrada, const std::st
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "uso: capturas_encuesta <carpeta>" << std::endl;
+    const quendal::capturas::InicioCapturas inicio(argc, argv);
+    if (!inicio.valido())
         return 2;
-    }
-    QApplication app(argc, argv);
-    const QString carpeta = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(carpeta);
-    quendal::pruebas::CarpetaTemporal base;
-    quendal::preparar_programa(base.ruta());
-    quendal::aplicar_apariencia(app);
-    quendal::preparar_tablas();
+    const QString& carpeta = inicio.carpeta();
     fijar_dia("2026-01-01");
     const quendal::Usuario duenio = quendal::pruebas::crear_duenio();
     quendal::fijar_nombre_hotel("Hostería Los Coihues");
@@ -161,7 +154,7 @@ int main(int argc, char** argv) {
 
     // The PDF report, each page a picture.
     const quendal::EncuestaMes m = quendal::encuesta_mes(duenio, 2026, 6);
-    const auto pdf = base.ruta() / "encuesta.pdf";
+    const auto pdf = inicio.base() / "encuesta.pdf";
     quendal::dibujar_informe_encuesta(m, pdf);
     const std::string destino = QDir(carpeta).filePath("encuesta_ocupacion_pdf").toStdString();
     const std::string orden = "pdftoppm -png -r 80 '" + pdf.string() + "' '" + destino + "'";

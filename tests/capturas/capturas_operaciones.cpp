@@ -68,17 +68,10 @@ bool guardar_ventana(const char* nombre, const QString& carpeta, const QString& 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "uso: capturas_operaciones <carpeta>" << std::endl;
+    const quendal::capturas::InicioCapturas inicio(argc, argv);
+    if (!inicio.valido())
         return 2;
-    }
-    QApplication app(argc, argv);
-    const QString carpeta = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(carpeta);
-    quendal::pruebas::CarpetaTemporal base;
-    quendal::preparar_programa(base.ruta());
-    quendal::aplicar_apariencia(app);
-    quendal::preparar_tablas();
+    const QString& carpeta = inicio.carpeta();
     std::ofstream(quendal::BASE_DIR() / "correo.ini")
         << "host=smtp.example.com\nusuario=informes@example.com\n"
            "remitente=informes@example.com\n";

@@ -50,17 +50,10 @@ std::int64_t reservar(std::int64_t hab, int desde, int hasta, const std::string&
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "uso: capturas_recepcion <carpeta>" << std::endl;
+    const quendal::capturas::InicioCapturas inicio(argc, argv);
+    if (!inicio.valido())
         return 2;
-    }
-    QApplication app(argc, argv);
-    const QString carpeta = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(carpeta);
-    quendal::pruebas::CarpetaTemporal base;
-    quendal::preparar_programa(base.ruta());
-    quendal::aplicar_apariencia(app);
-    quendal::preparar_tablas();
+    const QString& carpeta = inicio.carpeta();
     const quendal::Usuario duenio = quendal::pruebas::crear_duenio();
     const quendal::HotelService hotel;
     quendal::FinanzasService().abrir_caja(0);

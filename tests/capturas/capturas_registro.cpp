@@ -88,17 +88,10 @@ void reloj(const std::string& fecha, int hora) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "uso: capturas_registro <carpeta>" << std::endl;
+    const quendal::capturas::InicioCapturas inicio(argc, argv);
+    if (!inicio.valido())
         return 2;
-    }
-    QApplication app(argc, argv);
-    const QString carpeta = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(carpeta);
-    quendal::pruebas::CarpetaTemporal base;
-    quendal::preparar_programa(base.ruta());
-    quendal::aplicar_apariencia(app);
-    quendal::preparar_tablas();
+    const QString& carpeta = inicio.carpeta();
     reloj("2026-03-16", 12);
     const quendal::Usuario duenio = quendal::pruebas::crear_duenio();
     const quendal::HotelService hotel;
@@ -235,14 +228,14 @@ int main(int argc, char** argv) {
     }
 
     // The registration card of the stay in 204.
-    const auto pdf_ficha = base.ruta() / "ficha.pdf";
+    const auto pdf_ficha = inicio.base() / "ficha.pdf";
     quendal::emitir_ficha_registro(ficha, pdf_ficha);
     ok &= pagina_pdf(pdf_ficha, carpeta, "ficha_registro");
 
     // The register of the month so far, and its PDF.
     v.mostrar_registro_pasajeros();
     ok &= guardar(v, carpeta, "registro_pasajeros.png");
-    const auto pdf_registro = base.ruta() / "registro.pdf";
+    const auto pdf_registro = inicio.base() / "registro.pdf";
     quendal::dibujar_registro_pasajeros(
         quendal::registro_pasajeros(duenio, "2026-03-01", "2026-03-16"), "2026-03-01", "2026-03-16",
         pdf_registro);

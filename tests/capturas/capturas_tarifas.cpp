@@ -49,17 +49,10 @@ std::string dia(int n) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "uso: capturas_tarifas <carpeta>" << std::endl;
+    const quendal::capturas::InicioCapturas inicio(argc, argv);
+    if (!inicio.valido())
         return 2;
-    }
-    QApplication app(argc, argv);
-    const QString carpeta = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(carpeta);
-    quendal::pruebas::CarpetaTemporal base;
-    quendal::preparar_programa(base.ruta());
-    quendal::aplicar_apariencia(app);
-    quendal::preparar_tablas();
+    const QString& carpeta = inicio.carpeta();
     const quendal::Usuario duenio = quendal::pruebas::crear_duenio();
     quendal::FinanzasService().abrir_caja(0);
 

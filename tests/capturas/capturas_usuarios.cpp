@@ -42,18 +42,11 @@ void fijar_momento(const quendal::Fecha& f, int hora) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "uso: capturas_usuarios <carpeta>" << std::endl;
-        return 2;
-    }
-    QApplication app(argc, argv);
-    const QString carpeta = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(carpeta);
-    quendal::pruebas::CarpetaTemporal base;
     fijar_momento(year{2024} / 6 / 1, 9);
-    quendal::preparar_programa(base.ruta());
-    quendal::aplicar_apariencia(app);
-    quendal::preparar_tablas();
+    const quendal::capturas::InicioCapturas inicio(argc, argv);
+    if (!inicio.valido())
+        return 2;
+    const QString& carpeta = inicio.carpeta();
     const quendal::Usuario duenio = quendal::pruebas::crear_duenio();
     const auto ana = quendal::pruebas::crear_empleado(duenio, "ana.gomez");
     quendal::actualizar_usuario(ana.id, duenio, std::nullopt, std::string("Ana Gómez"));
